@@ -1,0 +1,69 @@
+#pragma once
+// The application object: title, hints, the message loop and the default error display.
+
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/Clipboard.h"
+#include "platform/Graphics.h"
+#include "platform/Mouse.h"
+#include "platform/Screen.h"
+
+namespace platform {
+
+class TForm;
+class Toolkit;
+class WinApi;
+
+class TApplication {
+ public:
+  explicit TApplication(Toolkit& toolkit);
+
+  Toolkit& GetToolkit() const { return toolkit_; }
+  WinApi& Api() const;
+
+  void Initialize();
+  const std::string& Title() const { return title_; }
+  void SetTitle(const std::string& title);
+  bool ShowHint() const { return showHint_; }
+  void SetShowHint(bool show);
+  // Milliseconds before a hint shows, before the next one shows when the pointer moves on to
+  // another control, and before a shown hint hides.
+  int HintPause() const { return hintPause_; }
+  int HintShortPause() const { return hintShortPause_; }
+  int HintHidePause() const { return hintHidePause_; }
+  void SetHintTiming(int pause, int shortPause, int hidePause);
+
+  // Shows the main form and runs the message loop until it closes.
+  void Run(TForm& mainForm);
+  void Terminate();
+
+  // Runs an event handler; an error that leaves it is shown by ShowException and the program
+  // goes on. Returns false when that happened.
+  bool HandleEvent(const std::function<void()>& handler);
+  // Message box with the title as caption, a stop icon and OK. A "." is appended when the last
+  // character of the message sorts after ".".
+  void ShowException(const std::exception& error);
+  void ShowMessage(const std::string& text);
+
+  TColor ColorToRGB(TColor color) const;
+  std::string DecimalSeparator() const;
+  std::filesystem::path ExeName() const;
+
+  TScreen Screen;
+  TMouse Mouse;
+  TClipboard Clipboard;
+
+ private:
+  Toolkit& toolkit_;
+  std::string title_;
+  bool showHint_ = false;
+  int hintPause_ = 500, hintShortPause_ = 50, hintHidePause_ = 2500;
+};
+
+// The message as ShowException shows it.
+std::string ExceptionDisplayText(const std::string& message);
+
+}  // namespace platform

@@ -1,0 +1,87 @@
+#include "platform/Control.h"
+
+#include <algorithm>
+
+#include "platform/Application.h"
+#include "platform/Form.h"
+
+namespace platform {
+
+TControl::TControl(TForm& owner, ControlKind kind, std::string name)
+    : owner_(owner), kind_(kind), name_(std::move(name)), font_(owner.Font()) {
+  owner_.Register(*this);
+}
+
+TControl::~TControl() { owner_.Unregister(*this); }
+
+Toolkit& TControl::GetToolkit() const { return owner_.Application().GetToolkit(); }
+
+void TControl::Changed(Property property) {
+  if (peer_) peer_->Update(property);
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  if (left == left_ && top == top_ && width == width_ && height == height_) return;
+  left_ = left;
+  top_ = top;
+  width_ = width;
+  height_ = height;
+  Changed(Property::Bounds);
+  owner_.ControlLaidOut();
+}
+
+void TControl::SetVisible(bool visible) {
+  if (visible == visible_) return;
+  if (!visible && owner_.ActiveControl() == this) owner_.FocusChangedNatively(nullptr);
+  visible_ = visible;
+  Changed(Property::Visible);
+  owner_.ControlLaidOut();
+}
+
+void TControl::SetCaption(const std::string& caption) {
+  if (caption == caption_) return;
+  caption_ = caption;
+  Changed(Property::Text);
+}
+
+void TControl::SetColor(TColor color) {
+  if (color == color_) return;
+  color_ = color;
+  Changed(Property::Color);
+}
+
+void TControl::SetFont(const TFont& font) {
+  if (font == font_) return;
+  font_ = font;
+  Changed(Property::Font);
+}
+
+void TControl::SetFontColor(TColor color) {
+  TFont font = font_;
+  font.Color = color;
+  SetFont(font);
+}
+
+void TControl::SetHint(const std::string& hint) {
+  if (hint == hint_) return;
+  hint_ = hint;
+  Changed(Property::Hint);
+}
+
+bool TControl::Focused() const { return owner_.ActiveControl() == this; }
+
+void TControl::SetFocus() { owner_.FocusControl(*this); }
+
+void TControl::Click() {
+  owner_.Application().HandleEvent([this] {
+    if (OnClick) OnClick();
+  });
+}
+
+void TControl::MouseDown() {
+  owner_.Application().HandleEvent([this] {
+    if (OnMouseDown) OnMouseDown();
+  });
+}
+
+}  // namespace platform

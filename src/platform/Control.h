@@ -1,0 +1,88 @@
+#pragma once
+// The base of every control on a form: the properties it owns and the events it raises.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/Graphics.h"
+#include "platform/Peers.h"
+
+namespace platform {
+
+class TForm;
+class Toolkit;
+
+enum class ControlKind { Label, Panel, Edit, ComboBox, SpeedButton, Image };
+
+class TControl {
+ public:
+  TControl(TForm& owner, ControlKind kind, std::string name);
+  virtual ~TControl();
+  TControl(const TControl&) = delete;
+  TControl& operator=(const TControl&) = delete;
+
+  TForm& Owner() const { return owner_; }
+  ControlKind Kind() const { return kind_; }
+  const std::string& Name() const { return name_; }
+
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void SetBounds(int left, int top, int width, int height);
+
+  bool Visible() const { return visible_; }
+  void SetVisible(bool visible);
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
+
+  TColor Color() const { return color_; }
+  void SetColor(TColor color);
+
+  const TFont& Font() const { return font_; }
+  void SetFont(const TFont& font);
+  void SetFontColor(TColor color);
+
+  // Empty means no hint.
+  const std::string& Hint() const { return hint_; }
+  void SetHint(const std::string& hint);
+
+  // Edits and lists take the focus; 0 means not a tab stop.
+  bool CanFocus() const { return kind_ == ControlKind::Edit || kind_ == ControlKind::ComboBox; }
+  bool Focused() const;
+  void SetFocus();
+  int TabOrder() const { return tabOrder_; }
+  void SetTabOrder(int order) { tabOrder_ = order; }
+
+  std::function<void()> OnClick;
+  std::function<void()> OnMouseDown;
+
+  // Backend side: native events enter here, through the application's default error handling.
+  void Click();
+  void MouseDown();
+  // The user changed the text in the widget itself: keep it without mirroring it back.
+  void CaptionChangedNatively(const std::string& caption) { caption_ = caption; }
+  ControlPeer* Peer() const { return peer_.get(); }
+
+ protected:
+  Toolkit& GetToolkit() const;
+  void Attach(std::unique_ptr<ControlPeer> peer) { peer_ = std::move(peer); }
+  void Changed(Property property);
+
+ private:
+  TForm& owner_;
+  ControlKind kind_;
+  std::string name_;
+  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  bool visible_ = true;
+  std::string caption_;
+  TColor color_ = clBtnFace;
+  TFont font_;
+  std::string hint_;
+  int tabOrder_ = 0;
+  std::unique_ptr<ControlPeer> peer_;
+};
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+#pragma once
+// A picture stretched to the control, transparent around its shape.
+
+#include "platform/Control.h"
+
+namespace platform {
+
+class TImage : public TControl {
+ public:
+  TImage(TForm& owner, std::string name, std::string pictureResource);
+  const std::string& Picture() const { return picture_; }
+
+ private:
+  std::string picture_;
+};
+
+}  // namespace platform

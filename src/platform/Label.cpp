@@ -1,0 +1,17 @@
+#include "platform/Label.h"
+
+#include "platform/Toolkit.h"
+
+namespace platform {
+
+TLabel::TLabel(TForm& owner, std::string name) : TControl(owner, ControlKind::Label, std::move(name)) {
+  Attach(GetToolkit().CreatePeer(static_cast<TControl&>(*this)));
+}
+
+void TLabel::SetTransparent(bool transparent) {
+  if (transparent == transparent_) return;
+  transparent_ = transparent;
+  Changed(Property::Color);
+}
+
+}  // namespace platform

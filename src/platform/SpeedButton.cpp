@@ -1,0 +1,12 @@
+#include "platform/SpeedButton.h"
+
+#include "platform/Toolkit.h"
+
+namespace platform {
+
+TSpeedButton::TSpeedButton(TForm& owner, std::string name, std::string glyphResource)
+    : TControl(owner, ControlKind::SpeedButton, std::move(name)), glyph_(std::move(glyphResource)) {
+  Attach(GetToolkit().CreatePeer(static_cast<TControl&>(*this)));
+}
+
+}  // namespace platform

@@ -1,0 +1,63 @@
+#pragma once
+// The backend: everything the toolkit needs from a desktop. One implementation per backend,
+// chosen at link time by the executable or the test that creates it.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/ColorDialog.h"
+#include "platform/Graphics.h"
+#include "platform/Peers.h"
+#include "platform/WinApi.h"
+
+namespace platform {
+
+class TApplication;
+class TControl;
+class TEdit;
+class TForm;
+class TTimer;
+
+enum class BoxIcon { None, Stop };
+
+class Toolkit {
+ public:
+  virtual ~Toolkit() = default;
+  virtual WinApi& Api() = 0;
+
+  virtual std::unique_ptr<FormPeer> CreatePeer(TForm& form) = 0;
+  // Labels, panels, lists, picture buttons and pictures; the control's Kind() says which.
+  virtual std::unique_ptr<ControlPeer> CreatePeer(TControl& control) = 0;
+  virtual std::unique_ptr<EditPeer> CreatePeer(TEdit& edit) = 0;
+  virtual std::unique_ptr<TimerPeer> CreatePeer(TTimer& timer) = 0;
+
+  // Title or hint settings changed.
+  virtual void ApplicationChanged(const TApplication& application) = 0;
+  // Shows the form, which activates it, and dispatches events until it has closed.
+  virtual void RunMessageLoop(TForm& mainForm) = 0;
+  virtual void Terminate() = 0;
+
+  virtual TSize ScreenSize() = 0;
+  // RGB value of system colour `index` (the low byte of a system colour reference).
+  virtual TColor SysColor(int index) = 0;
+  virtual std::string DecimalSeparator() = 0;
+  virtual std::filesystem::path ExePath() = 0;
+  // Replaces the file's content with `bytes` in one step: a temporary file beside it is written
+  // and flushed, then moved over the file. On failure the old file stays whole, the temporary
+  // file is removed, and false is returned.
+  virtual bool SaveFileAtomically(const std::filesystem::path& path, std::string_view bytes) = 0;
+
+  virtual bool OpenClipboard() = 0;
+  virtual void EmptyClipboard() = 0;
+  virtual void SetClipboardText(const std::string& text) = 0;
+  virtual void CloseClipboard() = 0;
+
+  // Modal dialogs and boxes, owned by the main window, which is not topmost while they are open.
+  // Timer ticks keep arriving meanwhile.
+  virtual bool RunColorDialog(ColorDialogRequest& request) = 0;
+  virtual void ShowMessageBox(const std::string& caption, const std::string& text, BoxIcon icon) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,186 @@
+#pragma once
+// A fake desktop for tests: a screen whose pixels you paint, a pointer you place, a clipboard you
+// can lock, a colour dialog and message boxes you script, and a clock you advance. Nothing
+// blocks: Sleep moves the clock, and the message loop is the test itself.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Toolkit.h"
+#include "platform/WinApi.h"
+
+namespace platform {
+class TComboBox;
+class TControl;
+class TEdit;
+}  // namespace platform
+
+namespace platform::headless {
+
+struct MessageBoxRecord {
+  std::string Caption;
+  std::string Text;
+  BoxIcon Icon = BoxIcon::None;
+};
+
+struct RepaintRecord {
+  std::string Control;
+  std::string Caption;
+};
+
+class HeadlessDesktop final : public Toolkit, public WinApi {
+ public:
+  // Frame of a sizeable window: the client area starts this far inside the outer bounds.
+  static constexpr int FrameSide = 8;
+  static constexpr int FrameTop = 31;
+
+  HeadlessDesktop();
+  ~HeadlessDesktop() override;
+  HeadlessDesktop(const HeadlessDesktop&) = delete;
+  HeadlessDesktop& operator=(const HeadlessDesktop&) = delete;
+
+  // ---- The desktop a test sets up ----
+  void SetScreenSize(int width, int height) { screen_ = {width, height}; }
+  // Pixels are black until painted. Reads off the screen give CLR_INVALID.
+  void Paint(int x, int y, TColor color) { pixels_[{x, y}] = color; }
+  void Fill(TColor color);
+  void PlacePointer(int x, int y) { pointer_ = {x, y}; }
+  TPoint Pointer() const { return pointer_; }
+  // While false every pointer read fails with ERROR_ACCESS_DENIED (5).
+  void SetPointerReadable(bool readable) { pointerReadable_ = readable; }
+  // Outcomes for the next pointer reads, in order (true = readable); afterwards SetPointerReadable
+  // decides again. Lets a test fail the toolkit's read and not the direct one, or the reverse.
+  void ScriptPointerReads(std::vector<bool> outcomes) { scriptedReads_ = std::move(outcomes); }
+  void SetDecimalSeparator(std::string separator) { decimalSeparator_ = std::move(separator); }
+  // A fresh temporary folder, removed with the desktop; the program's file lives in it.
+  const std::filesystem::path& Folder() const { return folder_; }
+  // While set, every atomic save fails after writing its temporary file.
+  void SetSavesFail(bool fail) { savesFail_ = fail; }
+  // While set, the window is started minimized: it is activated only by Restore.
+  void SetStartMinimized(bool minimized) { startMinimized_ = minimized; }
+
+  // ---- What a test reads ----
+  std::optional<std::string> ClipboardText() const { return clipboard_; }
+  void PutOnClipboard(std::string text) { clipboard_ = std::move(text); }
+  // While locked, another program holds the clipboard open.
+  void LockClipboard(bool locked) { clipboardLocked_ = locked; }
+  const std::vector<MessageBoxRecord>& MessageBoxes() const { return boxes_; }
+  int OpenMessageBoxes() const { return openBoxes_; }
+  const std::vector<ColorDialogRequest>& ColorDialogs() const { return dialogs_; }
+  bool Topmost() const { return topmost_; }
+  int OpenDeviceContexts() const { return openDCs_; }
+  int PixelReads() const { return pixelReads_; }
+  const std::vector<RepaintRecord>& Repaints() const { return repaints_; }
+  const std::vector<unsigned>& Sleeps() const { return sleeps_; }
+  bool Terminated() const { return terminated_; }
+  std::uint64_t Now() const { return now_; }
+
+  // ---- Scripted answers ----
+  // Runs while a message box is open (ticks may be fired from it); the box closes when it returns.
+  std::function<void(const MessageBoxRecord&)> OnMessageBox;
+  // Answers the colour dialog: edit the request and return true to confirm. Without it, cancel.
+  std::function<bool(ColorDialogRequest&)> OnColorDialog;
+  // Runs inside every Sleep, before the clock moves on.
+  std::function<void(unsigned milliseconds)> OnSleep;
+
+  // ---- The clock and the user ----
+  // Moves the clock on, firing every timer that falls due, in order.
+  void Advance(unsigned milliseconds);
+  void Click(TControl& control);
+  void MouseDown(TControl& control);
+  // The focus moves as a click or the Tab key would move it.
+  void Focus(TControl& control);
+  // Types ASCII characters into the focused edit: key-down, then key-press, then insertion of
+  // what the filter left. "\r" is Enter and "\b" Backspace.
+  void Type(TEdit& edit, std::string_view characters);
+  // A paste from the field's context menu: no key events, no filter.
+  void Paste(TEdit& edit, const std::string& text);
+  void SelectItem(TComboBox& list, int index);
+  // The pointer moves to (or a button is released at) a point of the window's own surface.
+  void MoveOverForm(TForm& form, int clientX, int clientY);
+  void ReleaseOverForm(TForm& form, int clientX, int clientY);
+  void ResizeByUser(TForm& form, int width, int height);
+  void Restore(TForm& form);
+
+  // ---- Toolkit ----
+  WinApi& Api() override { return *this; }
+  std::unique_ptr<FormPeer> CreatePeer(TForm& form) override;
+  std::unique_ptr<ControlPeer> CreatePeer(TControl& control) override;
+  std::unique_ptr<EditPeer> CreatePeer(TEdit& edit) override;
+  std::unique_ptr<TimerPeer> CreatePeer(TTimer& timer) override;
+  void ApplicationChanged(const TApplication&) override {}
+  void RunMessageLoop(TForm& mainForm) override;
+  void Terminate() override { terminated_ = true; }
+  TSize ScreenSize() override { return screen_; }
+  TColor SysColor(int index) override;
+  std::string DecimalSeparator() override { return decimalSeparator_; }
+  std::filesystem::path ExePath() override { return folder_ / "tambrel.exe"; }
+  bool SaveFileAtomically(const std::filesystem::path& path, std::string_view bytes) override;
+  bool OpenClipboard() override;
+  void EmptyClipboard() override { clipboard_.reset(); }
+  void SetClipboardText(const std::string& text) override { clipboard_ = text; }
+  void CloseClipboard() override { clipboardOpen_ = false; }
+  bool RunColorDialog(ColorDialogRequest& request) override;
+  void ShowMessageBox(const std::string& caption, const std::string& text, BoxIcon icon) override;
+
+  // ---- WinApi ----
+  bool GetCursorPos(TPoint& point) override;
+  bool SetCursorPos(int x, int y) override;
+  DeviceContext GetDC(WindowHandle window) override;
+  TColor GetPixel(DeviceContext dc, int x, int y) override;
+  int ReleaseDC(WindowHandle window, DeviceContext dc) override;
+  bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, int x, int y, int cx, int cy,
+                    unsigned flags) override;
+  void Sleep(unsigned milliseconds) override;
+  unsigned GetLastError() override { return lastError_; }
+  std::string SysErrorMessage(unsigned code) override;
+
+  // Peers report here.
+  struct TimerSlot {
+    TTimer* Timer;
+    std::uint64_t Due;
+    std::uint64_t Generation;
+  };
+  void TimerChanged(TTimer& timer);
+  void TimerGone(TTimer& timer);
+  void Repainted(const TControl& control);
+  bool clipboardLocked() const { return clipboardLocked_; }
+
+ private:
+  TSize screen_{1920, 1080};
+  std::map<std::pair<int, int>, TColor> pixels_;
+  std::optional<TColor> fill_;
+  TPoint pointer_;
+  bool pointerReadable_ = true;
+  std::vector<bool> scriptedReads_;
+  unsigned lastError_ = 0;
+  std::string decimalSeparator_ = ".";
+  std::filesystem::path folder_;
+  bool savesFail_ = false;
+  bool startMinimized_ = false;
+
+  std::optional<std::string> clipboard_;
+  bool clipboardLocked_ = false;
+  bool clipboardOpen_ = false;
+  std::vector<MessageBoxRecord> boxes_;
+  int openBoxes_ = 0;
+  std::vector<ColorDialogRequest> dialogs_;
+  bool topmost_ = false;
+  int openDCs_ = 0;
+  int pixelReads_ = 0;
+  std::vector<RepaintRecord> repaints_;
+  std::vector<unsigned> sleeps_;
+  bool terminated_ = false;
+
+  std::uint64_t now_ = 0;
+  std::uint64_t generation_ = 0;
+  std::vector<TimerSlot> timers_;
+};
+
+}  // namespace platform::headless

@@ -1,0 +1,98 @@
+#include <string>
+
+#include "app/TForm1.h"
+#include "colour/ColourText.h"
+#include "platform/Exceptions.h"
+#include "platform/SysUtils.h"
+#include "sampler/Countdown.h"
+
+using namespace platform;
+
+void TForm1::Timer1Timer() {
+  TPoint pointer;
+  try {
+    pointer = App().Mouse.CursorPos();
+  } catch (const EOSError& error) {
+    // Ticks go on while the box is open, and the pointer can stay unreadable for as long as the
+    // desktop is locked: report an episode once, and never stack a second box on the first.
+    if (PointerErrorReported || PointerErrorBoxOpen) return;
+    PointerErrorReported = true;
+    PointerErrorBoxOpen = true;
+    App().ShowException(error);
+    PointerErrorBoxOpen = false;
+    return;
+  }
+  if (!PointerErrorBoxOpen) PointerErrorReported = false;
+
+  const TPoint client = ScreenToClient(pointer);
+  if (client.X > -10 && client.X < Width() - 10 && client.Y > -30 && client.Y < Height() - 30) {
+    if (TPoint p; Api().GetCursorPos(p)) Label1.SetCaption(PositionText(p));
+    Label_temps.SetCaption("--- s");
+    return;
+  }
+
+  TPoint p;
+  if (!Api().GetCursorPos(p)) return;
+  const TPoint sample = SamplePoint(p, ScalePercent);
+  const TColor colour = ReadScreenPixel(sample.X, sample.Y);
+  const std::string posText = PositionText(p);
+  const int threshold = CaptureThreshold(DelaySeconds);
+
+  if (posText != LastPositionText) {
+    Label1.SetCaption(posText);
+    Panel_s1.SetCaption(FormatRgbText(colour));
+    Panel_s2.SetCaption(FormatHexText(colour));
+    Panel4.SetColor(RGB(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+    LastPositionText = posText;
+    StableTicks = 0;
+  } else if (StableTicks > threshold) {
+    Edit1.SetText(Panel_s1.Caption());
+    Edit2.SetText(Panel_s2.Caption());
+    Panel2.SetColor(Panel4.Color());
+    // The scaled point is compared with the unscaled one stored below, so at 100 % a second
+    // capture at the same spot keeps the count and every later tick captures again.
+    if (sample.X != LastCaptureX || sample.Y != LastCaptureY) StableTicks = 0;
+    LastCaptureX = p.X;
+    LastCaptureY = p.Y;
+  } else {
+    ++StableTicks;
+  }
+
+  const double remaining = RemainingSeconds(DelaySeconds, StableTicks, threshold);
+  Label_temps.SetCaption(FormatOneDecimal(remaining, App().DecimalSeparator()) + " s");
+}
+
+TColor TForm1::ReadScreenPixel(int x, int y) {
+  const DeviceContext dc = Api().GetDC(nullptr);
+  const TColor colour = Api().GetPixel(dc, x, y);
+  Api().ReleaseDC(nullptr, dc);
+  return colour;
+}
+
+void TForm1::ApplyDelay(const std::string& msText) {
+  const std::string separator = App().DecimalSeparator();
+  DelaySeconds = StrToFloat(msText, separator) / 1000;
+  const std::string secondsText = FormatOneDecimal(DelaySeconds, separator);
+  const char* plural = DelaySeconds >= 2.0 ? "s" : "";
+  Label3.SetCaption("toute valeur STABLE durant " + secondsText + " seconde" + plural + " est récupérée");
+  Label4.SetCaption("à vous de décider de la copier  ( RVB ou hexadécimale )");
+}
+
+void TForm1::Edit1Enter() {
+  Timer1.SetEnabled(false);
+  Edit1.SetText("");
+}
+
+void TForm1::Edit1Exit() { Timer1.SetEnabled(true); }
+void TForm1::Edit1MouseDown() { Timer1.SetEnabled(false); }
+
+void TForm1::Edit2Enter() {
+  Timer1.SetEnabled(false);
+  Edit2.SetText("#");
+}
+
+void TForm1::Edit2Exit() { Timer1.SetEnabled(true); }
+void TForm1::Edit2MouseDown() { Timer1.SetEnabled(false); }
+void TForm1::FormMouseMove(int, int) { Timer1.SetEnabled(true); }
+void TForm1::FormMouseUp(int, int) { Timer1.SetEnabled(true); }
+void TForm1::Panel3Click() { Timer1.SetEnabled(true); }
