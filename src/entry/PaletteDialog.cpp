@@ -1,5 +1,6 @@
 #include "app/TForm1.h"
 #include "colour/Colour.h"
+#include "colour/ColourText.h"
 #include "platform/SysUtils.h"
 
 using platform::Format;
@@ -26,4 +27,22 @@ void TForm1::FillCustomColors() {
   for (const TColor value : computed) colors.push_back(CustomColorEntry(letter++, value));
 }
 
-void TForm1::SpeedButton_couleurClick() {}
+void TForm1::SpeedButton_couleurClick() {
+  ColorDialog1.SetColor(Panel2.Color());
+  ColorDialog1.SetOptions(platform::cdFullOpen | platform::cdShowHelp | platform::cdAnyColor);
+  Timer1.SetEnabled(false);
+  // Sampling comes back on however the dialog ends: confirmed, cancelled, or failed to run.
+  struct ResumeSampling {
+    platform::TTimer& timer;
+    ~ResumeSampling() { timer.SetEnabled(true); }
+  } resume{Timer1};
+  if (!ColorDialog1.Execute()) return;
+  const TColor chosen = ColorDialog1.Color();
+  // The chosen colour goes where a sampling tick and a capture put theirs.
+  Panel_s1.SetCaption(FormatRgbText(chosen));
+  Panel_s2.SetCaption(FormatHexText(chosen));
+  Panel4.SetColor(RGB(GetRValue(chosen), GetGValue(chosen), GetBValue(chosen)));
+  Edit1.SetText(Panel_s1.Caption());
+  Edit2.SetText(Panel_s2.Caption());
+  Panel2.SetColor(Panel4.Color());
+}
