@@ -1,7 +1,7 @@
 #include "settings/SettingsFile.h"
 
+#include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "platform/Application.h"
@@ -9,16 +9,26 @@
 
 namespace {
 
-// Up to `count` lines from the start of the file. A missing or unreadable file, or a read
-// error, simply ends the reading there.
-std::vector<std::string> ReadLines(const std::filesystem::path& path, int count) {
-  std::vector<std::string> lines;
+// The file's bytes up to its end or to a read error; a missing or unreadable file has none.
+std::string ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  std::istreambuf_iterator<char> it(in), end;
-  while (static_cast<int>(lines.size()) < count && it != end && *it != '\x1A') {
-    std::string& line = lines.emplace_back();
-    while (it != end && *it != '\r' && *it != '\x1A') line += *it++;
-    if (it != end && *it == '\r' && ++it != end && *it == '\n') ++it;
+  std::string bytes;
+  char buffer[4096];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
+// Up to `count` lines from the start of the file, which ends at its first 0x1A.
+std::vector<std::string> ReadLines(const std::filesystem::path& path, int count) {
+  const std::string bytes = ReadBytes(path);
+  std::string_view rest(bytes.data(), std::min(bytes.find('\x1A'), bytes.size()));
+  std::vector<std::string> lines;
+  while (static_cast<int>(lines.size()) < count && !rest.empty()) {
+    const std::size_t end = std::min(rest.find('\r'), rest.size());
+    lines.emplace_back(rest.substr(0, end));
+    rest.remove_prefix(end);
+    // One LF right after the CR belongs to the line end; any other LF is text.
+    if (!rest.empty()) rest.remove_prefix(rest.starts_with("\r\n") ? 2 : 1);
   }
   return lines;
 }
