@@ -9,6 +9,9 @@
 using namespace platform;
 
 void TForm1::Timer1Timer() {
+  // Before the settings load there is no scale to sample with; after a minimized start the load
+  // waits until the window is first restored.
+  if (ScalePercent == 0) return;
   TPoint pointer;
   try {
     pointer = App().Mouse.CursorPos();

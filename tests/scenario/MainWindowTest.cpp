@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "colour/Colour.h"
+#include "scenario/ProgramFixture.h"
+
+using namespace platform;
+
+namespace {
+
+const TFont kForm{"MS Sans Serif", 11, clWindowText};
+const std::string kEntryHint = "    zone de saisie possible   ENTREE pour valider  ";
+const std::string kCopyHint = " copie dans le presse-papier ";
+
+}  // namespace
+
+TEST_F(ProgramTest, EntryConfiguresTheApplication) {
+  Create();
+  EXPECT_EQ(app.Title(), "Tambrel");
+  EXPECT_TRUE(app.ShowHint());
+  EXPECT_EQ(app.HintPause(), 50);
+  EXPECT_EQ(app.HintShortPause(), 50);
+  EXPECT_EQ(app.HintHidePause(), 12000);
+  EXPECT_EQ(form->Caption(), "Form1");
+}
+
+TEST_F(ProgramTest, ControlsAsDesigned) {
+  TForm1& f = Create();
+  struct Row {
+    TControl& control;
+    ControlKind kind;
+    int left, top, width, height;
+    std::string caption;
+    std::string hint;
+    TFont font;
+    TColor colour;
+    bool visible;
+  };
+  const TFont arial11{"Arial", 11, clWindowText};
+  const TFont arial13{"Arial", 13, clWindowText};
+  const TFont arial16{"Arial", 16, clWindowText};
+  const TFont maroon11{"MS Sans Serif", 11, clMaroon};
+  const Row rows[] = {
+      {f.Image1, ControlKind::Image, 123, 19, 33, 32, "", "", kForm, clBtnFace, true},
+      {f.Label_temps, ControlKind::Label, 228, 5, 43, 18, "temps", "temps au bout duquel la couleur est 'sauvegardée' ",
+       {"Arial", 16, clMaroon}, clBtnFace, true},
+      {f.Label3, ControlKind::Label, 9, 198, 259, 13, "toute valeur STABLE durant 2 secondes est récupérée", "", maroon11,
+       clBtnFace, true},
+      {f.Label4, ControlKind::Label, 9, 215, 266, 13, "à vous de décider de la copier  ( RVB ou héxadécimale )", "",
+       maroon11, clBtnFace, true},
+      {f.Label1, ControlKind::Label, 35, 147, 24, 18, "X Y", "", {"Arial", 16, clNavy}, clBtnFace, true},
+      {f.Label5, ControlKind::Label, 9, 240, 193, 13, "Paramètrage du délai  en ms  puis Entrée", "", maroon11, clBtnFace,
+       true},
+      {f.SpeedButton_couleur, ControlKind::SpeedButton, 243, 145, 35, 22, "", " palette complète ....  ", kForm, clBtnFace,
+       true},
+      {f.Label7, ControlKind::Label, 98, 270, 101, 13, "Mise à l'échelle en % ", "", maroon11, clBtnFace, false},
+      {f.Edit1, ControlKind::Edit, 3, 34, 110, 26, "RVB", kEntryHint, arial16, clWindow, true},
+      {f.Edit2, ControlKind::Edit, 167, 34, 110, 26, "#hexa", kEntryHint, arial16, clWindow, true},
+      {f.Panel2, ControlKind::Panel, 116, 52, 47, 57, "", "couleur récupérée après 2 secondes d'immobilité   ", kForm,
+       clBtnFace, true},
+      {f.Edit3, ControlKind::Edit, 226, 236, 49, 24, "2000", "", {"MS Sans Serif", 13, clMaroon}, clWindow, true},
+      {f.Panel3, ControlKind::Panel, 2, 114, 276, 30, "c o u l e u r   s a i s i e  a u  c l a v i e r  RVB ou # ", "",
+       kForm, RGB(208, 240, 217), true},
+      {f.Panel_mini, ControlKind::Panel, 4, 2, 49, 25, "mini", "affichage mini/maxi ", arial11, clActiveBorder, true},
+      {f.Panel_sombre, ControlKind::Panel, 56, 2, 49, 25, "sombre", " mode ", arial11, clActiveBorder, true},
+      {f.Panel_rvb, ControlKind::Panel, 2, 61, 110, 48, "copy RVB <=", kCopyHint, arial13, clActiveBorder, true},
+      {f.Panel_hexa, ControlKind::Panel, 167, 62, 110, 23, "copy #abcdef", kCopyHint, arial13, clActiveBorder, true},
+      {f.Panel_s1, ControlKind::Panel, 2, 168, 134, 25, "RVB", "", arial13, clSilver, true},
+      {f.Panel_s2, ControlKind::Panel, 140, 168, 138, 25, "#hexa", "", arial13, clSilver, true},
+      {f.ComboBox1, ControlKind::ComboBox, 208, 264, 65, 22, "", "", {"Arial", 11, clMaroon}, clWindow, false},
+      {f.Panel4, ControlKind::Panel, 111, 2, 87, 26, "", " couleur scrutée ", kForm, clBtnFace, true},
+      {f.Panel_hexa_pv, ControlKind::Panel, 167, 86, 60, 23, "#abcdef ;", kCopyHint, arial13, clActiveBorder, true},
+      {f.Panel_hexa_n, ControlKind::Panel, 228, 86, 49, 23, "abcdef", kCopyHint, arial13, clActiveBorder, true},
+  };
+  ASSERT_EQ(f.Controls().size(), std::size(rows));
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const Row& row = rows[i];
+    SCOPED_TRACE(row.control.Name());
+    EXPECT_EQ(f.Controls()[i], &row.control) << "creation order";
+    EXPECT_EQ(row.control.Kind(), row.kind);
+    EXPECT_EQ(row.control.Left(), row.left);
+    EXPECT_EQ(row.control.Top(), row.top);
+    EXPECT_EQ(row.control.Width(), row.width);
+    EXPECT_EQ(row.control.Height(), row.height);
+    EXPECT_EQ(row.control.Caption(), row.caption);
+    EXPECT_EQ(row.control.Hint(), row.hint);
+    EXPECT_EQ(row.control.Font(), row.font);
+    EXPECT_EQ(row.control.Color(), row.colour);
+    EXPECT_EQ(row.control.Visible(), row.visible);
+  }
+
+  for (TPanel* bordered : {&f.Panel_sombre, &f.Panel_rvb, &f.Panel_hexa, &f.Panel_hexa_pv, &f.Panel_hexa_n}) {
+    EXPECT_EQ(bordered->BorderWidth(), 3) << bordered->Name();
+  }
+  EXPECT_EQ(f.Panel_mini.BorderWidth(), 0);
+  EXPECT_FALSE(f.Label1.Transparent());
+  for (TLabel* label : {&f.Label_temps, &f.Label3, &f.Label4, &f.Label5, &f.Label7}) EXPECT_TRUE(label->Transparent());
+
+  EXPECT_EQ(f.ComboBox1.Items(), (std::vector<std::string>{"100", "125", "150", "175", "200"}));
+  EXPECT_EQ(f.ComboBox1.ItemHeight(), 14);
+  EXPECT_EQ(f.Edit1.TabOrder(), 1);
+  EXPECT_EQ(f.Edit2.TabOrder(), 2);
+  EXPECT_EQ(f.Edit3.TabOrder(), 3);
+  EXPECT_EQ(f.ComboBox1.TabOrder(), 4);
+  for (TControl* c : f.Controls()) {
+    if (c->TabOrder() == 0) EXPECT_FALSE(c->CanFocus()) << c->Name();
+  }
+  EXPECT_EQ(f.SpeedButton_couleur.Glyph(), "PALETTE");
+  EXPECT_EQ(f.Image1.Picture(), "ARROW");
+  EXPECT_EQ(f.Color(), clBtnFace);
+  EXPECT_EQ(f.Font(), kForm);
+}
+
+TEST_F(ProgramTest, FormCreatePlacesTheWindowAndThePointer) {
+  desktop.SetScreenSize(1920, 1080);
+  desktop.PlacePointer(3, 4);
+  TForm1& f = Create();
+  // Centred for the designed 300 × 374, then narrowed to the copy panel's right edge + 19.
+  EXPECT_EQ(f.Top(), (1080 - 374) / 2);
+  EXPECT_EQ(f.Left(), (1920 - 300) / 2);
+  EXPECT_EQ(f.Width(), 296);
+  EXPECT_EQ(f.Height(), 374);
+  EXPECT_EQ(desktop.Pointer(), (TPoint{960, 540}));
+  EXPECT_TRUE(desktop.Topmost());
+  EXPECT_EQ(f.Timer1.Interval(), 100u);
+  EXPECT_TRUE(f.Timer1.Enabled());
+  EXPECT_FALSE(f.MiniMode);
+}
+
+TEST_F(ProgramTest, CentringTruncatesTowardsZeroOnOddAndSmallScreens) {
+  desktop.SetScreenSize(201, 301);
+  TForm1& f = Create();
+  EXPECT_EQ(f.Left(), -49);  // -99 / 2
+  EXPECT_EQ(f.Top(), -36);   // -73 / 2
+  EXPECT_EQ(desktop.Pointer(), (TPoint{100, 150}));
+}
+
+TEST_F(ProgramTest, CustomColoursAreTheSixteenPresets) {
+  TForm1& f = Create();
+  const std::vector<std::string> expected = {
+      "ColorA=8000000F", "ColorB=DAFEE7", "ColorC=D9FAFF", "ColorD=FFE0B3", "ColorE=E1EAFD", "ColorF=FDE1EC",
+      "ColorG=FDE1FB",   "ColorH=DDF5FF", "ColorI=FFFF00", "ColorJ=8AF0FF", "ColorK=FFC164", "ColorL=FFC46A",
+      "ColorM=ADC6FA",   "ColorN=FBC8DC", "ColorO=F9FBB7", "ColorP=B0D8F5"};
+  EXPECT_EQ(f.ColorDialog1.CustomColors(), expected);
+}
+
+TEST_F(ProgramTest, OnlyTheTabledEventsHaveHandlers) {
+  TForm1& f = Create();
+  const std::vector<TControl*> clickable = {&f.Panel3,   &f.Panel_mini,    &f.Panel_sombre,       &f.Panel_rvb,
+                                            &f.Panel_hexa, &f.Panel_hexa_pv, &f.Panel_hexa_n, &f.SpeedButton_couleur};
+  for (TControl* c : f.Controls()) {
+    SCOPED_TRACE(c->Name());
+    EXPECT_EQ(static_cast<bool>(c->OnClick), std::find(clickable.begin(), clickable.end(), c) != clickable.end());
+    EXPECT_EQ(static_cast<bool>(c->OnMouseDown), c == &f.Edit1 || c == &f.Edit2);
+  }
+  for (TEdit* edit : {&f.Edit1, &f.Edit2}) {
+    EXPECT_TRUE(edit->OnEnter && edit->OnExit && edit->OnKeyPress) << edit->Name();
+    EXPECT_FALSE(edit->OnKeyDown) << edit->Name();
+  }
+  EXPECT_TRUE(f.Edit3.OnKeyDown && f.Edit3.OnKeyPress);
+  EXPECT_FALSE(f.Edit3.OnEnter || f.Edit3.OnExit);
+  EXPECT_TRUE(f.ComboBox1.OnChange);
+  EXPECT_TRUE(f.Timer1.OnTimer);
+  EXPECT_TRUE(f.OnActivate && f.OnClose && f.OnMouseMove && f.OnMouseUp);
+}
