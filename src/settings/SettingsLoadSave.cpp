@@ -1,6 +1,7 @@
 #include <string>
 
 #include "app/TForm1.h"
+#include "platform/Exceptions.h"
 #include "platform/SysUtils.h"
 #include "settings/SettingsFile.h"
 
@@ -13,8 +14,15 @@ void TForm1::FormActivate() {
 
   std::string delay = ReadSettingLine(SettingsPath, 1);
   if (!IsAllDigits(delay)) delay = "2000";
+  try {
+    ApplyDelay(delay);
+  } catch (const platform::EConvertError&) {
+    // Digits alone can still be too many for a number, since the delay field takes any number
+    // of them: such a line falls back like any other bad one instead of breaking every start.
+    delay = "2000";
+    ApplyDelay(delay);
+  }
   Edit3.SetText(delay);
-  ApplyDelay(delay);
 
   std::string scale = ReadSettingLine(SettingsPath, 4);
   if (scale.size() != 1 || scale[0] < '0' || scale[0] > '4') scale = "0";

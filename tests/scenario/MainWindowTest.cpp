@@ -106,7 +106,9 @@ TEST_F(ProgramTest, ControlsAsDesigned) {
   EXPECT_EQ(f.Edit3.TabOrder(), 3);
   EXPECT_EQ(f.ComboBox1.TabOrder(), 4);
   for (TControl* c : f.Controls()) {
-    if (c->TabOrder() == 0) EXPECT_FALSE(c->CanFocus()) << c->Name();
+    if (c->TabOrder() == 0) {
+      EXPECT_FALSE(c->CanFocus()) << c->Name();
+    }
   }
   EXPECT_EQ(f.SpeedButton_couleur.Glyph(), "PALETTE");
   EXPECT_EQ(f.Image1.Picture(), "ARROW");

@@ -118,6 +118,20 @@ INSTANTIATE_TEST_SUITE_P(Lines, SettingsLoadTest,
                                            // LF-only line ends read as one line 1.
                                            LoadCase{"1500\nmini\nsombre\n2\n", "2000", 0, false, false}));
 
+// Digits alone can be too many for a number: such a delay, saved from the field, must not stop
+// the load at every start.
+TEST_F(SettingsTest, ADelayTooLargeForANumberLoadsAsTheDefault) {
+  PutIni(std::string(400, '9') + "\r\nmini\r\nsombre\r\n2\r\n");
+  TForm1& f = Start();
+  EXPECT_TRUE(desktop.MessageBoxes().empty());
+  EXPECT_EQ(f.Edit3.Text(), "2000");
+  EXPECT_DOUBLE_EQ(f.DelaySeconds, 2.0);
+  EXPECT_EQ(f.ScalePercent, 150);
+  EXPECT_EQ(f.Height(), 148);
+  EXPECT_TRUE(f.DarkMode);
+  EXPECT_FALSE(f.ApplyingSettings);
+}
+
 TEST_F(SettingsTest, CloseSavesTheSessionsChoices) {
   PutIni("1500\r\nmaxi\r\nclair\r\n0\r\n\r\n\r\nnote \xE9\r\n");
   TForm1& f = Start();
