@@ -1,0 +1,259 @@
+// A small inspector for the end-to-end tests: it reads the running program's windows from the
+// outside, as an automation tool would, and asks nothing of the program itself.
+//
+//   tambrel_probe list                      the main window, then each of its child windows
+//   tambrel_probe boxes                     the program's other top-level windows and their children
+//   tambrel_probe close                     posts WM_CLOSE to the main window
+//   tambrel_probe press CAPTION BUTTON      clicks a button of the top-level window CAPTION
+//   tambrel_probe clipboard                 the clipboard's CF_UNICODETEXT
+//   tambrel_probe lock-clipboard SECONDS    holds the clipboard open
+//
+// Output is UTF-8, one record per line: a kind, then tab-separated key=value fields whose values
+// escape backslash, tab, CR and LF. Exit code 0 on success, 1 when the window asked for is absent.
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Utf8(const std::wstring& text) {
+  if (text.empty()) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                       nullptr, nullptr);
+  std::string out(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
+  return out;
+}
+
+std::string Escape(const std::wstring& text) {
+  std::string out;
+  for (char c : Utf8(text)) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      case '\n': out += "\\n"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// Binary-safe: the console's code page must not touch the UTF-8 bytes.
+void Emit(const std::string& line) {
+  const std::string withEnd = line + "\n";
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), withEnd.data(), static_cast<DWORD>(withEnd.size()), &written, nullptr);
+}
+
+std::string Field(const char* key, const std::string& value) { return std::string("\t") + key + "=" + value; }
+
+std::string Rect(int left, int top, int width, int height) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%d,%d,%d,%d", left, top, width, height);
+  return buffer;
+}
+
+std::string Hex(unsigned long long value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%llX", value);
+  return buffer;
+}
+
+// Through the window manager's message marshalling, so it works across processes; a window busy
+// for longer than the timeout reads as empty rather than hanging the probe.
+std::wstring TextOf(HWND window) {
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 3000, &length)) return {};
+  std::wstring text(length + 1, L'\0');
+  DWORD_PTR copied = 0;
+  if (!SendMessageTimeoutW(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                           3000, &copied))
+    return {};
+  text.resize(copied);
+  return text;
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[256] = {};
+  GetClassNameW(window, name, 256);
+  return name;
+}
+
+std::vector<HWND> TopLevelWindows() {
+  std::vector<HWND> windows;
+  EnumWindows(
+      [](HWND window, LPARAM found) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&windows));
+  return windows;
+}
+
+bool IsMainCaption(const std::wstring& caption) { return caption == L"Form1" || caption.rfind(L"Tambrel v3.5", 0) == 0; }
+
+HWND FindMainWindow() {
+  for (HWND window : TopLevelWindows())
+    if (IsMainCaption(TextOf(window))) return window;
+  return nullptr;
+}
+
+DWORD ProcessOf(HWND window) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  return process;
+}
+
+// Position among the visible top-level windows, 0 for the one in front.
+int ZIndex(HWND target) {
+  int index = 0;
+  for (HWND window : TopLevelWindows()) {
+    if (!IsWindowVisible(window)) continue;
+    if (window == target) return index;
+    ++index;
+  }
+  return -1;
+}
+
+HWND FocusOf(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+std::string WindowRecord(const char* kind, HWND window) {
+  RECT outer{};
+  GetWindowRect(window, &outer);
+  RECT client{};
+  GetClientRect(window, &client);
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+  const LONG_PTR exStyle = GetWindowLongPtrW(window, GWL_EXSTYLE);
+  return kind + Field("hwnd", Hex(reinterpret_cast<UINT_PTR>(window))) + Field("class", Escape(ClassOf(window))) +
+         Field("text", Escape(TextOf(window))) +
+         Field("rect", Rect(outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top)) +
+         Field("client", Rect(origin.x, origin.y, client.right, client.bottom)) +
+         Field("style", Hex(static_cast<unsigned long>(style))) +
+         Field("topmost", (exStyle & WS_EX_TOPMOST) ? "1" : "0") +
+         Field("visible", IsWindowVisible(window) ? "1" : "0") + Field("z", std::to_string(ZIndex(window)));
+}
+
+// Direct children only, in the window manager's order, each placed relative to its parent's client area.
+void EmitChildren(const char* kind, HWND parent) {
+  const HWND focus = FocusOf(parent);
+  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT rect{};
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+    const bool focused = focus && (focus == child || IsChild(child, focus));
+    Emit(kind + Field("hwnd", Hex(reinterpret_cast<UINT_PTR>(child))) + Field("class", Escape(ClassOf(child))) +
+         Field("text", Escape(TextOf(child))) +
+         Field("rect", Rect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top)) +
+         Field("visible", IsWindowVisible(child) ? "1" : "0") + Field("focus", focused ? "1" : "0"));
+  }
+}
+
+int List() {
+  const HWND main = FindMainWindow();
+  if (!main) return 1;
+  Emit(WindowRecord("window", main));
+  EmitChildren("child", main);
+  return 0;
+}
+
+std::vector<HWND> Boxes() {
+  std::vector<HWND> boxes;
+  const HWND main = FindMainWindow();
+  if (!main) return boxes;
+  const DWORD process = ProcessOf(main);
+  for (HWND window : TopLevelWindows())
+    if (window != main && IsWindowVisible(window) && ProcessOf(window) == process) boxes.push_back(window);
+  return boxes;
+}
+
+int ListBoxes() {
+  if (!FindMainWindow()) return 1;
+  for (HWND box : Boxes()) {
+    Emit(WindowRecord("box", box));
+    EmitChildren("item", box);
+  }
+  return 0;
+}
+
+int Close() {
+  const HWND main = FindMainWindow();
+  return main && PostMessageW(main, WM_CLOSE, 0, 0) ? 0 : 1;
+}
+
+std::wstring WithoutAccelerators(std::wstring text) {
+  std::wstring out;
+  for (wchar_t c : text)
+    if (c != L'&') out += c;
+  return out;
+}
+
+int Press(const std::wstring& caption, const std::wstring& button) {
+  for (HWND box : Boxes()) {
+    if (TextOf(box) != caption) continue;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      if (_wcsicmp(ClassOf(child).c_str(), L"Button") != 0 || !IsWindowVisible(child)) continue;
+      if (WithoutAccelerators(TextOf(child)) != WithoutAccelerators(button)) continue;
+      // Posted: the press ends a modal loop, and the probe must not wait on it.
+      return PostMessageW(child, BM_CLICK, 0, 0) ? 0 : 1;
+    }
+  }
+  return 1;
+}
+
+bool OpenClipboardPatiently() {
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    if (OpenClipboard(nullptr)) return true;
+    Sleep(20);
+  }
+  return false;
+}
+
+int Clipboard() {
+  if (!OpenClipboardPatiently()) return 1;
+  const HANDLE data = GetClipboardData(CF_UNICODETEXT);
+  const auto* text = data ? static_cast<const wchar_t*>(GlobalLock(data)) : nullptr;
+  Emit(text ? "text" + Field("value", Escape(text)) : std::string("none"));
+  if (text) GlobalUnlock(data);
+  CloseClipboard();
+  return 0;
+}
+
+int LockClipboard(double seconds) {
+  if (!OpenClipboardPatiently()) return 1;
+  Emit("locked");
+  Sleep(static_cast<DWORD>(seconds * 1000));
+  CloseClipboard();
+  return 0;
+}
+
+int Usage() {
+  std::fputs("usage: tambrel_probe list | boxes | close | press CAPTION BUTTON | clipboard | lock-clipboard SECONDS\n",
+             stderr);
+  return 2;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 2) return Usage();
+  const std::wstring command = argv[1];
+  if (command == L"list" && argc == 2) return List();
+  if (command == L"boxes" && argc == 2) return ListBoxes();
+  if (command == L"close" && argc == 2) return Close();
+  if (command == L"press" && argc == 4) return Press(argv[2], argv[3]);
+  if (command == L"clipboard" && argc == 2) return Clipboard();
+  if (command == L"lock-clipboard" && argc == 3) return LockClipboard(std::wcstod(argv[2], nullptr));
+  return Usage();
+}

@@ -1,0 +1,450 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the real tambrel.exe under Wine, on a private X display.
+
+    e2e.py --windows-build DIR --work DIR prefix|prefix-removal|TEST
+
+`prefix` creates the Wine prefix that the tests share, `prefix-removal` removes it; each TEST
+starts its own display and runs the program from a fresh folder of its own.
+"""
+
+import argparse
+import shutil
+import signal
+import subprocess
+import sys
+import time
+import traceback
+from pathlib import Path
+
+from harness import Desktop, Failure, Program, create_prefix, remove_prefix, wait_until
+
+# The window as the settings load leaves it on a 1280 x 1024 screen: opened centred for its
+# designed 300 x 374, then 296 wide and 330 (full) or 148 (compact) high.
+LEFT, TOP, WIDTH = 490, 325, 296
+FULL_HEIGHT, COMPACT_HEIGHT = 330, 148
+
+WS_MAXIMIZEBOX, WS_MINIMIZEBOX, WS_THICKFRAME, WS_SYSMENU = 0x00010000, 0x00020000, 0x00040000, 0x00080000
+
+# name: (left, top, width, height, text after a load with no settings file). Positions are in the
+# main window's client area; labels size themselves to their text, so only their corner is fixed.
+CONTROLS = {
+    "Image1": (123, 19, 33, 32, ""),
+    "Label_temps": (228, 5, None, None, "temps"),
+    "Label3": (9, 198, None, None, "toute valeur STABLE durant 2.0 secondes est récupérée"),
+    "Label4": (9, 215, None, None, "à vous de décider de la copier  ( RVB ou hexadécimale )"),
+    "Label1": (35, 147, None, None, "X Y"),
+    "Label5": (9, 240, None, None, "Paramètrage du délai  en ms  puis Entrée"),
+    "SpeedButton_couleur": (243, 145, 35, 22, ""),
+    "Label7": (98, 270, None, None, "Mise à l'échelle en % "),
+    "Edit1": (3, 34, 110, 26, ""),
+    "Edit2": (167, 34, 110, 26, "#hexa"),
+    "Panel2": (116, 52, 47, 57, ""),
+    "Edit3": (226, 236, 49, 24, "2000"),
+    "Panel3": (2, 114, 276, 30, "c o u l e u r   s a i s i e  a u  c l a v i e r  RVB ou # "),
+    "Panel_mini": (4, 2, 49, 25, "mini"),
+    "Panel_sombre": (56, 2, 49, 25, "sombre"),
+    "Panel_rvb": (2, 61, 110, 48, "copy RVB <="),
+    "Panel_hexa": (167, 62, 110, 23, "copy #abcdef"),
+    "Panel_s1": (2, 168, 134, 25, "RVB"),
+    "Panel_s2": (140, 168, 138, 25, "#hexa"),
+    "ComboBox1": (208, 264, 65, 22, "100"),
+    "Panel4": (111, 2, 87, 26, ""),
+    "Panel_hexa_pv": (167, 86, 60, 23, "#abcdef ;"),
+    "Panel_hexa_n": (228, 86, 49, 23, "abcdef"),
+}
+DETAIL_CONTROLS = ("Label1", "Panel3", "Label3", "Label4", "Label5", "Panel_s1", "Panel_s2",
+                   "SpeedButton_couleur", "Label7", "ComboBox1", "Edit3")
+COPY_PANELS = ("Panel_mini", "Panel_sombre", "Panel_rvb", "Panel_hexa", "Panel_hexa_pv", "Panel_hexa_n")
+
+
+def settings_file(*lines):
+    """The bytes the program writes: 20 lines, each ended by CR LF."""
+    lines = list(lines) + [""] * (20 - len(lines))
+    return "".join(line + "\r\n" for line in lines).encode("latin-1")
+
+
+class Checks:
+    """Collects failed expectations, so one run reports all of them; the screen is saved at the first."""
+
+    def __init__(self, on_first_failure):
+        self.failures = []
+        self.on_first_failure = on_first_failure
+
+    def fail(self, message):
+        if not self.failures:
+            self.on_first_failure()
+        self.failures.append(message)
+
+    def equal(self, what, got, want, detail=None):
+        if got != want:
+            self.fail(f"{what}: got {got!r}, want {want!r}" + (f" ({detail})" if detail is not None else ""))
+        return got == want
+
+    def true(self, what, condition, detail=""):
+        if not condition:
+            self.fail(f"{what}{': ' + detail if detail else ''}")
+        return bool(condition)
+
+
+def controls(window):
+    """The main window's children by name, recognised by their place in the client area."""
+    found = {}
+    for name, (left, top, *_rest) in CONTROLS.items():
+        matches = [child for child in window.children if child.rect[:2] == (left, top)]
+        if len(matches) == 1:
+            found[name] = matches[0]
+    return found
+
+
+def screen_rect(window, child, inset=0):
+    """Screen rectangle (left, top, width, height) of a child, shrunk by `inset` on each side."""
+    left, top, width, height = child.rect
+    return (window.client[0] + left + inset, window.client[1] + top + inset, width - 2 * inset, height - 2 * inset)
+
+
+def centre(window, child):
+    left, top, width, height = screen_rect(window, child)
+    return left + width // 2, top + height // 2
+
+
+def free_point(window, margin=4):
+    """A screen point on the window's own surface, clear of every visible control."""
+    _, _, width, height = window.client
+    taken = [child.rect for child in window.children if child.visible]
+    for y in range(height - margin - 1, margin, -2):
+        for x in range(width - margin - 1, margin, -2):
+            if all(not (l - margin <= x < l + w + margin and t - margin <= y < t + h + margin)
+                   for l, t, w, h in taken):
+                return window.client[0] + x, window.client[1] + y
+    raise Failure("no free spot on the window's surface")
+
+
+def commonest_colour(desktop, window, child):
+    """The colour covering most of a control: its background, whatever its caption."""
+    return desktop.shot(*screen_rect(window, child, inset=2)).commonest()
+
+
+def text_of(program, name):
+    window = program.window()
+    found = controls(window) if window else {}
+    return found[name].text if name in found else None
+
+
+def wait_text(program, name, want, timeout=10):
+    wait_until(f"{name} to read {want!r}", lambda: text_of(program, name) == want, timeout=timeout)
+
+
+def start_sampling(desktop, program):
+    """Moves the pointer over the window's surface, which switches sampling on, and waits for the tick."""
+    window = program.window()
+    desktop.move(*free_point(window))
+    wait_text(program, "Label_temps", "--- s")
+
+
+def test_start(run, checks):
+    desktop = run.desktop
+    desktop.move(10, 10)
+    program = run.launch()
+    window = program.wait_shown()
+    checks.equal("caption", window.text, "Tambrel v3.5 1280 x 1024 f=100%")
+    checks.equal("outer rectangle", window.rect, (LEFT, TOP, WIDTH, FULL_HEIGHT))
+    checks.true("always on top", window.topmost)
+    checks.equal("frame: sizeable, system menu, no minimise or maximise button",
+                 window.style & (WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX),
+                 WS_THICKFRAME | WS_SYSMENU)
+    checks.equal("pointer moved to the screen's centre",
+                 desktop.run(["xdotool", "getmouselocation"]).split()[:2], ["x:640", "y:512"])
+
+    checks.equal("child windows", len(window.children), len(CONTROLS), detail=window.children)
+    found = controls(window)
+    for name, (left, top, width, height, text) in CONTROLS.items():
+        if not checks.true(f"{name} at {left}, {top}", name in found):
+            continue
+        child = found[name]
+        if width is not None:
+            checks.equal(f"{name} size", child.rect[2:], (width, height))
+        if name not in ("Label1", "Label_temps"):  # a tick over the window may already have run
+            checks.equal(f"{name} text", child.text, text)
+        checks.true(f"{name} visible", child.visible)
+    if "Edit1" in found:
+        checks.true("Edit1 has the focus", found["Edit1"].focus)
+
+    checks.equal("window background on screen", desktop.shot(*free_point(window), 1, 1).data, bytes((240, 240, 240)))
+    if "Panel_s1" in found:
+        checks.equal("Panel_s1 colour on screen", commonest_colour(desktop, window, found["Panel_s1"]), (210, 210, 210))
+    if "Panel3" in found:
+        checks.equal("Panel3 colour on screen", commonest_colour(desktop, window, found["Panel3"]), (208, 240, 217))
+
+    checks.equal("exit code", program.close(), 0)
+    checks.equal("settings file", program.settings(), settings_file("2000", "maxi", "clair", "0"))
+
+
+def test_sampling(run, checks):
+    desktop = run.desktop
+    colour = (0x12, 0x34, 0x56)
+    program = run.launch()
+    window = program.wait_shown()
+    # Opened after the program and so active, the helper window overlaps the program's left edge.
+    spot = run.paint(colour, 350, 400)
+    overlap = (LEFT + 30, 450)
+    checks.true("the window stays above the newer helper window",
+                desktop.shot(*overlap, 1, 1).pixel(*overlap) != colour)
+
+    start_sampling(desktop, program)
+    desktop.move(*spot)
+    rested = time.monotonic()
+    wait_text(program, "Panel_s1", " 18, 52, 86", timeout=5)
+    window = program.window()
+    found = controls(window)
+    checks.equal("Panel_s2 text", found["Panel_s2"].text, "#123456")
+    checks.equal("Label1 text", found["Label1"].text, "X,Y :   450,  500")
+    checks.equal("Edit1 before the delay", found["Edit1"].text, "")
+    checks.equal("Panel4 colour on screen", commonest_colour(desktop, window, found["Panel4"]), colour)
+
+    wait_text(program, "Edit1", " 18, 52, 86", timeout=10)
+    checks.true("captured after the delay, not at once", time.monotonic() - rested >= 1.5)
+    window = program.window()
+    found = controls(window)
+    checks.equal("Edit2 text", found["Edit2"].text, "#123456")
+    checks.equal("Panel2 colour on screen", commonest_colour(desktop, window, found["Panel2"]), colour)
+    checks.equal("exit code", program.close(), 0)
+
+
+def test_settings_compact_dark(run, checks):
+    desktop = run.desktop
+    stored = "1500\r\nmini\r\nsombre\r\n2\r\ngarde\r\n" + "\r\n" * 17 + "ligne 23\r\n"
+    colour = (0x2B, 0xC4, 0x7E)
+    program = run.launch(stored.encode())
+    window = program.wait_shown()
+    checks.equal("caption", window.text, "Tambrel v3.5 1280 x 1024 f=150%")
+    checks.equal("outer rectangle", window.rect, (LEFT, TOP, WIDTH, COMPACT_HEIGHT))
+    found = controls(window)
+    checks.equal("Panel_mini text", found["Panel_mini"].text, "maxi")
+    checks.equal("Panel_sombre text", found["Panel_sombre"].text, "clair")
+    checks.equal("Label3 text", found["Label3"].text, "toute valeur STABLE durant 1.5 seconde est récupérée")
+    checks.equal("hidden detail controls", sorted(name for name, child in found.items() if not child.visible),
+                 sorted(DETAIL_CONTROLS))
+    checks.equal("window background on screen", desktop.shot(*free_point(window), 1, 1).data, bytes((0, 0, 0)))
+    for name in COPY_PANELS:
+        checks.equal(f"{name} colour on screen", commonest_colour(desktop, window, found[name]), (80, 80, 80))
+
+    # At 150 % the pointer at (234, 234) reads the screen pixel at (351, 351).
+    run.paint(colour, 251, 251)
+    start_sampling(desktop, program)
+    desktop.move(234, 234)
+    wait_text(program, "Edit2", "#2BC47E", timeout=10)
+
+    checks.equal("exit code", program.close(), 0)
+    checks.equal("settings file", program.settings(), settings_file("1500", "mini", "sombre", "2", "garde"))
+
+
+def test_delay_field(run, checks):
+    desktop = run.desktop
+    program = run.launch(settings_file("2000", "maxi", "clair", "0", "", "", "note"))
+    window = program.wait_shown()
+    found = controls(window)
+    desktop.click(*centre(window, found["Edit3"]))
+    desktop.key("End", "BackSpace", "BackSpace", "BackSpace", "BackSpace")
+    desktop.type("1250")
+    desktop.key("Return")
+    wanted = settings_file("1250", "maxi", "clair", "0", "", "", "note")
+    wait_until("the delay in the settings file", lambda: program.settings() == wanted, timeout=5)
+    wait_text(program, "Label3", "toute valeur STABLE durant 1.3 seconde est récupérée", timeout=5)
+    checks.true("Edit1 has the focus after Enter", controls(program.window())["Edit1"].focus)
+
+    # Digits without Enter, a theme and a scale chosen during the run: all saved at close.
+    desktop.click(*centre(window, found["Edit3"]))
+    desktop.key("End")
+    desktop.type("7")
+    wait_text(program, "Edit3", "12507", timeout=5)
+    checks.equal("settings file before Enter", program.settings(), wanted)
+    desktop.click(*centre(window, found["Panel_sombre"]))
+    wait_text(program, "Panel_sombre", "clair", timeout=5)
+    desktop.click(*centre(window, found["ComboBox1"]))
+    desktop.key("Down", "Return")
+    window = wait_until("the 125 % caption",
+                        lambda: (w := program.window()) and w.text.endswith("f=125%") and w, timeout=5)
+    checks.true("Edit1 has the focus after the scale change", controls(window)["Edit1"].focus)
+
+    checks.equal("exit code", program.close(), 0)
+    checks.equal("settings file", program.settings(),
+                 settings_file("12507", "maxi", "sombre", "1", "", "", "note"))
+
+
+def capture(run, program, colour, left=60, top=60):
+    desktop = run.desktop
+    spot = run.paint(colour, left, top)
+    start_sampling(desktop, program)
+    desktop.move(*spot)
+    wait_text(program, "Edit2", "#%02X%02X%02X" % colour, timeout=10)
+    desktop.move(*free_point(program.window()))
+
+
+def wait_box(program, caption=None):
+    def box():
+        boxes = [b for b in program.boxes() if caption is None or b.text == caption]
+        return boxes[0] if boxes else None
+    return wait_until(f"the box {caption!r}" if caption else "a dialog", box, timeout=10)
+
+
+def box_message(box):
+    return [item.text for item in box.children if item.cls.lower() == "static" and item.text]
+
+
+def test_copy(run, checks):
+    desktop = run.desktop
+    program = run.launch()
+    window = program.wait_shown()
+    capture(run, program, (255, 128, 5))
+    found = controls(window)
+    for panel, text in (("Panel_rvb", "255,128,  5"), ("Panel_hexa", "#FF8005"),
+                        ("Panel_hexa_pv", "#FF8005;"), ("Panel_hexa_n", "FF8005")):
+        desktop.click(*centre(window, found[panel]))
+        try:
+            wait_until(f"{text!r} on the clipboard after a click on {panel}",
+                       lambda: program.clipboard() == text, timeout=5)
+        except Failure as failure:
+            checks.true(str(failure), False, f"clipboard holds {program.clipboard()!r}")
+        wait_text(program, "Panel_hexa", "copy #abcdef", timeout=5)
+        checks.equal(f"{panel} caption after the confirmation", text_of(program, panel), CONTROLS[panel][4])
+
+    # Another program holds the clipboard open.
+    lock = desktop.spawn(["wine", str(program.probe_exe), "lock-clipboard", "6"], stdout=subprocess.PIPE)
+    checks.equal("probe locked the clipboard", lock.stdout.readline().strip(), b"locked")
+    desktop.click(*centre(window, found["Panel_hexa_pv"]))
+    box = wait_box(program, "Tambrel")
+    checks.equal("clipboard error", box_message(box), ["Ne peut ouvrir le Presse-papiers."])
+    program.probe("press", "Tambrel", "OK")
+    wait_until("the error box to close", lambda: not program.boxes(), timeout=5)
+    lock.wait(15)
+    checks.equal("Panel_hexa caption after the error", text_of(program, "Panel_hexa"), "copy #abcdef")
+    checks.equal("clipboard after the failed copy", program.clipboard(), "FF8005")
+    checks.equal("exit code", program.close(), 0)
+
+
+def test_entry(run, checks):
+    desktop = run.desktop
+    program = run.launch()
+    window = program.wait_shown()
+    found = controls(window)
+    desktop.click(*centre(window, found["Edit2"]))
+    wait_text(program, "Edit2", "#", timeout=5)
+    desktop.type("00ff00")
+    wait_text(program, "Edit2", "#00FF00", timeout=5)
+    desktop.key("Return")
+    wait_text(program, "Edit1", "  0,255,  0", timeout=5)
+    checks.equal("Panel3 text", text_of(program, "Panel3"), "  0,255,  0 ou #00FF00")
+    checks.equal("Panel3 colour on screen", commonest_colour(desktop, window, found["Panel3"]), (0, 255, 0))
+    checks.equal("Panel2 colour on screen", commonest_colour(desktop, window, found["Panel2"]), (0, 255, 0))
+
+    # A short hex colour: the application's error box, in front of a window no longer on top.
+    desktop.click(*centre(window, found["Edit1"]))
+    wait_text(program, "Edit1", "", timeout=5)
+    desktop.click(*centre(window, found["Edit2"]))
+    wait_text(program, "Edit2", "#", timeout=5)
+    desktop.type("00FF")
+    wait_text(program, "Edit2", "#00FF", timeout=5)
+    desktop.key("Return")
+    box = wait_box(program, "Tambrel")
+    checks.equal("format error", box_message(box), ['Format de couleur invalide. Format: "#RRGGBB".'])
+    window = program.window()
+    checks.true("the window is not on top while the box is open", not window.topmost)
+    checks.true("the box is in front of the window", box.z < window.z, f"box z={box.z}, window z={window.z}")
+    program.probe("press", "Tambrel", "OK")
+    wait_until("the error box to close", lambda: not program.boxes(), timeout=5)
+    checks.true("on top again after the box", wait_until("topmost", lambda: program.window().topmost, timeout=5))
+    checks.equal("Panel3 text after the error", text_of(program, "Panel3"), "  0,255,  0 ou #00FF00")
+
+    # The palette dialog, cancelled: no colour or text changes.
+    before = {name: child.text for name, child in controls(program.window()).items()}
+    desktop.click(*centre(window, found["SpeedButton_couleur"]))
+    dialog = wait_box(program)
+    window = program.window()
+    checks.true("the window is not on top while the palette is open", not window.topmost)
+    checks.true("the palette is in front of the window", dialog.z < window.z,
+                f"dialog z={dialog.z}, window z={window.z}")
+    program.probe("press", dialog.text, "Cancel")
+    wait_until("the palette to close", lambda: not program.boxes(), timeout=5)
+    checks.true("on top again after the palette", wait_until("topmost", lambda: program.window().topmost, timeout=5))
+    after = {name: child.text for name, child in controls(program.window()).items()}
+    checks.equal("texts after cancelling the palette", after, before)
+    checks.equal("exit code", program.close(), 0)
+
+
+class Run:
+    """One test's desktop and folder, and the programs it launched, all stopped at the end."""
+
+    def __init__(self, prefix, windows_build, folder):
+        self.desktop = Desktop(prefix)
+        self.windows_build = windows_build
+        self.folder = Path(folder)
+        self.screenshot = self.folder / "failure.png"
+        self.programs = []
+
+    def __enter__(self):
+        if self.folder.exists():
+            shutil.rmtree(self.folder)
+        self.folder.mkdir(parents=True)
+        self.desktop.__enter__()
+        return self
+
+    def __exit__(self, *exc):
+        try:
+            for program in self.programs:
+                program.stop()
+        finally:
+            self.desktop.stop()
+
+    def launch(self, settings=None):
+        program = Program(self.desktop, self.windows_build, self.folder / f"program{len(self.programs) + 1}", settings)
+        self.programs.append(program)
+        return program.start()
+
+    def paint(self, rgb, left, top):
+        return self.desktop.paint(self.folder, rgb, left, top)
+
+    def save_screen(self):
+        self.desktop.save_screenshot(self.screenshot)
+
+
+TESTS = {name[len("test_"):]: test for name, test in globals().items() if name.startswith("test_")}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--windows-build", required=True, type=Path)
+    parser.add_argument("--work", required=True, type=Path)
+    parser.add_argument("test", choices=["prefix", "prefix-removal", *TESTS])
+    args = parser.parse_args()
+    prefix = args.work / "wineprefix"
+    if args.test == "prefix":
+        create_prefix(prefix)
+        return 0
+    if args.test == "prefix-removal":
+        remove_prefix(prefix)
+        return 0
+
+    def overtime(*_):
+        raise Failure("the test ran for more than 150 s")
+    signal.signal(signal.SIGALRM, overtime)
+    signal.signal(signal.SIGTERM, overtime)
+    signal.alarm(150)
+
+    with Run(prefix, args.windows_build, args.work / "runs" / args.test) as run:
+        checks = Checks(run.save_screen)
+        try:
+            TESTS[args.test](run, checks)
+        except Failure as failure:
+            checks.fail(str(failure))
+        except Exception:
+            checks.fail(traceback.format_exc())
+    for failure in checks.failures:
+        print(f"FAILED: {failure}")
+    if checks.failures:
+        print(f"screen at the first failure: {run.screenshot}")
+        return 1
+    print(f"{args.test}: all checks passed")
+    return 0
+
+if __name__ == "__main__":
+    sys.exit(main())

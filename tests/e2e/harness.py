@@ -1,0 +1,382 @@
+"""A private desktop for driving the real tambrel.exe under Wine.
+
+One Xvfb display with openbox, one Wine prefix, the program copied into a folder of its own, the
+probe (tambrel_probe.exe) to read its windows and the clipboard from the outside, xdotool for real
+input and ImageMagick for screenshots and colour helper windows. Every process started here is
+stopped here, by its own id, also when a check fails or the run is interrupted.
+"""
+
+import ctypes
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import tempfile
+import time
+import zlib
+from pathlib import Path
+
+SCREEN_WIDTH, SCREEN_HEIGHT = 1280, 1024
+DISPLAYS = range(80, 100)
+MAIN_CAPTION_PREFIX = "Tambrel v3.5"
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_until(what, probe, timeout=10.0, interval=0.05):
+    """Polls `probe` until it returns something truthy, and returns that."""
+    deadline = time.monotonic() + timeout
+    last = None
+    while True:
+        last = probe()
+        if last:
+            return last
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out after {timeout:g} s waiting for {what}")
+        time.sleep(interval)
+
+
+def _die_with_parent():
+    # A harness killed outright (a CTest timeout) must not leave an X server or Wine behind.
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
+def _stop(process, timeout=5.0):
+    if process is None or process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(timeout)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+def wine_environment(prefix, display=None):
+    env = {key: value for key, value in os.environ.items() if not key.startswith(("WINE", "LC_", "DISPLAY"))}
+    env.update(
+        WINEPREFIX=str(prefix),
+        WINEDEBUG="-all",
+        # No Mono/Gecko installer prompt, no desktop menu entries, no debugger dialog on a crash.
+        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe,winedbg.exe=d",
+        # English system dialogs and "." as the decimal separator, whatever the machine's locale.
+        LANG="C.UTF-8",
+        LC_ALL="C.UTF-8",
+    )
+    if display:
+        env["DISPLAY"] = display
+    return env
+
+
+def wait_for_wineserver(prefix, timeout=20.0):
+    """Waits until the prefix's wineserver has gone, ending it if it lingers."""
+    env = wine_environment(prefix)
+    try:
+        subprocess.run(["wineserver", "-w"], env=env, timeout=timeout, check=False)
+    except subprocess.TimeoutExpired:
+        subprocess.run(["wineserver", "-k"], env=env, timeout=10, check=False)
+
+
+def create_prefix(prefix):
+    """A fresh prefix with Wine's own fonts, so that "MS Sans Serif" and Arial resolve."""
+    fonts = sorted(Path("/usr/share/wine/fonts").glob("*"))
+    if not fonts:
+        raise Failure("Wine's fonts are missing from /usr/share/wine/fonts (Debian package fonts-wine)")
+    if prefix.exists():
+        wait_for_wineserver(prefix)
+        shutil.rmtree(prefix)
+    prefix.parent.mkdir(parents=True, exist_ok=True)
+    with Desktop(prefix) as desktop:
+        subprocess.run(["wineboot", "-i"], env=desktop.env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=180, check=True)
+        wait_for_wineserver(prefix)
+    target = prefix / "drive_c" / "windows" / "Fonts"
+    target.mkdir(parents=True, exist_ok=True)
+    for font in fonts:
+        shutil.copy(font, target / font.name)
+
+
+def remove_prefix(prefix):
+    if prefix.exists():
+        wait_for_wineserver(prefix)
+        shutil.rmtree(prefix, ignore_errors=True)
+
+
+def solid_png(path, rgb, width=200, height=200):
+    row = b"\x00" + bytes(rgb) * width
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    Path(path).write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+                           + chunk(b"IDAT", zlib.compress(row * height)) + chunk(b"IEND", b""))
+
+
+class Shot:
+    """An RGB screenshot of a screen rectangle."""
+
+    def __init__(self, left, top, width, height, data):
+        self.left, self.top, self.width, self.height, self.data = left, top, width, height, data
+
+    def pixel(self, x, y):
+        """Colour at screen point (x, y)."""
+        offset = 3 * ((y - self.top) * self.width + (x - self.left))
+        return tuple(self.data[offset:offset + 3])
+
+    def commonest(self):
+        counts = {}
+        for offset in range(0, len(self.data), 3):
+            colour = self.data[offset:offset + 3]
+            counts[colour] = counts.get(colour, 0) + 1
+        return tuple(max(counts, key=counts.get))
+
+
+class Desktop:
+    """Xvfb on a free display of 80-99, openbox, and the environment for Wine and the X tools."""
+
+    def __init__(self, prefix):
+        self.prefix = Path(prefix)
+        self.processes = []
+        self.display = None
+        self.env = None
+
+    def __enter__(self):
+        try:
+            self._start_x()
+            self._start_window_manager()
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+
+    def spawn(self, command, **options):
+        process = subprocess.Popen(command, env=self.env, stdin=subprocess.DEVNULL,
+                                   preexec_fn=_die_with_parent, **options)
+        self.processes.append(process)
+        return process
+
+    def _start_x(self):
+        for number in DISPLAYS:
+            if Path(f"/tmp/.X{number}-lock").exists() or Path(f"/tmp/.X11-unix/X{number}").exists():
+                continue
+            self.display = f":{number}"
+            self.env = wine_environment(self.prefix, self.display)
+            server = self.spawn(["Xvfb", self.display, "-screen", "0", f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24",
+                                 "-nolisten", "tcp", "-noreset"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            socket = Path(f"/tmp/.X11-unix/X{number}")
+            try:
+                wait_until("the X server", lambda: server.poll() is not None or socket.exists(), timeout=10)
+            except Failure:
+                _stop(server)
+                raise
+            if server.poll() is None:
+                return
+            self.processes.remove(server)  # another run took this display meanwhile
+        raise Failure("no free X display in :80-:99")
+
+    def _start_window_manager(self):
+        self.spawn(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_until("openbox", lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]),
+                   timeout=10)
+
+    def stop(self):
+        for process in reversed(self.processes):
+            _stop(process)
+        self.processes.clear()
+
+    def run(self, command, check=False, timeout=20):
+        result = subprocess.run(command, env=self.env, stdin=subprocess.DEVNULL, capture_output=True,
+                                timeout=timeout)
+        if check and result.returncode != 0:
+            raise Failure(f"{' '.join(map(str, command))} failed: {result.stderr.decode(errors='replace')}")
+        return result.stdout.decode("utf-8", errors="replace")
+
+    # Input, through the X server as a person's would arrive.
+    def move(self, x, y):
+        self.run(["xdotool", "mousemove", "--sync", str(x), str(y)], check=True)
+
+    def click(self, x, y):
+        self.move(x, y)
+        self.run(["xdotool", "click", "1"], check=True)
+
+    def type(self, text):
+        self.run(["xdotool", "type", "--delay", "40", text], check=True)
+
+    def key(self, *keys):
+        self.run(["xdotool", "key", "--delay", "40", *keys], check=True)
+
+    def shot(self, left, top, width, height):
+        data = subprocess.run(["import", "-display", self.display, "-window", "root",
+                               "-crop", f"{width}x{height}+{left}+{top}", "+repage", "-depth", "8", "rgb:-"],
+                              env=self.env, capture_output=True, timeout=20, check=True).stdout
+        if len(data) != 3 * width * height:
+            raise Failure(f"screenshot of {width}x{height}+{left}+{top} returned {len(data)} bytes")
+        return Shot(left, top, width, height, data)
+
+    def save_screenshot(self, path):
+        subprocess.run(["import", "-display", self.display, "-window", "root", str(path)],
+                       env=self.env, capture_output=True, timeout=20, check=False)
+
+    def paint(self, folder, rgb, left, top, size=200):
+        """A helper window of one colour, its client area at screen (left, top); returns its centre."""
+        name = "paint-%02X%02X%02X" % tuple(rgb)
+        png = Path(folder) / f"{name}.png"
+        solid_png(png, rgb, size, size)
+        self.spawn(["display", "-title", name, "-geometry", f"+{left}+{top}", str(png)],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        centre = (left + size // 2, top + size // 2)
+        # The window manager may shift it by its frame: wait for the colour itself on the screen.
+        wait_until(f"the {name} window", lambda: self.shot(*centre, 1, 1).pixel(*centre) == tuple(rgb), timeout=15,
+                   interval=0.2)
+        return centre
+
+
+def _unescape(value):
+    out, i = [], 0
+    while i < len(value):
+        if value[i] == "\\" and i + 1 < len(value):
+            out.append({"t": "\t", "r": "\r", "n": "\n"}.get(value[i + 1], value[i + 1]))
+            i += 2
+        else:
+            out.append(value[i])
+            i += 1
+    return "".join(out)
+
+
+def _rect(text):
+    return tuple(int(part) for part in text.split(","))
+
+
+class Record:
+    """One line of the probe's output: a window with its class, text, rectangles and flags."""
+
+    def __init__(self, line):
+        kind, *fields = line.split("\t")
+        self.kind = kind
+        values = dict(field.split("=", 1) for field in fields)
+        self.hwnd = values.get("hwnd")
+        self.cls = _unescape(values.get("class", ""))
+        self.text = _unescape(values.get("text", ""))
+        self.rect = _rect(values["rect"]) if "rect" in values else None
+        self.client = _rect(values["client"]) if "client" in values else None
+        self.style = int(values["style"], 16) if "style" in values else 0
+        self.topmost = values.get("topmost") == "1"
+        self.visible = values.get("visible") == "1"
+        self.focus = values.get("focus") == "1"
+        self.z = int(values.get("z", "-1"))
+        self.children = []
+
+    def __repr__(self):
+        return f"{self.kind}({self.cls!r}, {self.text!r}, {self.rect}, visible={self.visible})"
+
+
+def parse_records(output, top_kinds):
+    records = []
+    for line in output.splitlines():
+        if not line.strip():
+            continue
+        record = Record(line)
+        if record.kind in top_kinds:
+            records.append(record)
+        elif records:
+            records[-1].children.append(record)
+    return records
+
+
+class Program:
+    """tambrel.exe copied into `folder`, run under Wine on `desktop`."""
+
+    def __init__(self, desktop, windows_build, folder, settings=None):
+        self.desktop = desktop
+        self.folder = Path(folder)
+        self.probe_exe = Path(windows_build) / "tambrel_probe.exe"
+        source = Path(windows_build) / "tambrel.exe"
+        for needed in (source, self.probe_exe):
+            if not needed.exists():
+                raise Failure(f"{needed} is missing: build the windows preset first")
+        if self.folder.exists():
+            shutil.rmtree(self.folder)
+        self.folder.mkdir(parents=True)
+        self.exe = self.folder / "tambrel.exe"
+        shutil.copy(source, self.exe)
+        self.ini = self.folder / "tambrel.ini"
+        if settings is not None:
+            self.ini.write_bytes(settings)
+        self.process = None
+        self.log = None
+
+    def settings(self):
+        """The settings file's bytes, or None while there is none."""
+        return self.ini.read_bytes() if self.ini.exists() else None
+
+    def start(self):
+        self.log = open(self.folder / "wine.log", "wb")
+        self.process = self.desktop.spawn(["wine", str(self.exe)], cwd=self.folder, stdout=self.log,
+                                          stderr=subprocess.STDOUT)
+        return self
+
+    def probe(self, *args, timeout=20):
+        # Into a file, not a pipe: a wineserver or desktop process that this call happens to start
+        # inherits the descriptor and would hold a pipe open long after the probe has ended.
+        with tempfile.TemporaryFile() as output:
+            result = subprocess.run(["wine", str(self.probe_exe), *args], env=self.desktop.env, cwd=self.folder,
+                                    stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.DEVNULL,
+                                    timeout=timeout)
+            output.seek(0)
+            return result.returncode, output.read().decode("utf-8", errors="replace")
+
+    def window(self):
+        """The main window and its children, or None while there is none."""
+        code, output = self.probe("list")
+        records = parse_records(output, ("window",)) if code == 0 else []
+        return records[0] if records else None
+
+    def wait_shown(self, timeout=60):
+        """Waits for the window as it stands once the settings load has set its caption."""
+        def shown():
+            if self.process.poll() is not None:
+                raise Failure(f"tambrel.exe ended with code {self.process.returncode} before its window showed")
+            window = self.window()
+            return window if window and window.visible and window.text.startswith(MAIN_CAPTION_PREFIX) else None
+        return wait_until("the main window", shown, timeout=timeout, interval=0.1)
+
+    def boxes(self):
+        code, output = self.probe("boxes")
+        return parse_records(output, ("box",)) if code == 0 else []
+
+    def clipboard(self):
+        code, output = self.probe("clipboard")
+        if code != 0:
+            raise Failure("the probe could not open the clipboard")
+        line = output.rstrip("\n")
+        return None if line == "none" else _unescape(line.split("\tvalue=", 1)[1])
+
+    def close(self, timeout=20):
+        """A real close request, as from the title bar; returns the exit code."""
+        code, _ = self.probe("close")
+        if code != 0:
+            raise Failure("no main window to close")
+        try:
+            code = self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"tambrel.exe still runs {timeout} s after WM_CLOSE") from None
+        self.log.close()
+        return code
+
+    def stop(self):
+        """Ends the program if a failed check left it running, then waits for Wine to go."""
+        if self.process and self.process.poll() is None:
+            try:
+                self.probe("close", timeout=10)
+                self.process.wait(10)
+            except (subprocess.TimeoutExpired, Failure):
+                _stop(self.process)
+        if self.log:
+            self.log.close()
+        wait_for_wineserver(self.desktop.prefix)
