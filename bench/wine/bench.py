@@ -16,6 +16,7 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 
 from harness import Desktop, Program, create_prefix, remove_prefix, wait_until  # noqa: E402
 

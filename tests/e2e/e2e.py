@@ -16,6 +16,7 @@ import time
 import traceback
 from pathlib import Path
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 from harness import Desktop, Failure, Program, create_prefix, remove_prefix, wait_until
 
 # The window as the settings load leaves it on a 1280 x 1024 screen: opened centred for its
