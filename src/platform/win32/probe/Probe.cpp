@@ -12,6 +12,7 @@
 // escape backslash, tab, CR and LF. Exit code 0 on success, 1 when the window asked for is absent.
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -168,13 +169,20 @@ int List() {
   return 0;
 }
 
+// The program's dialogs and message boxes: its other visible top-level windows, less the hints
+// and the open list of a drop-down, which come and go with the pointer.
 std::vector<HWND> Boxes() {
   std::vector<HWND> boxes;
   const HWND main = FindMainWindow();
   if (!main) return boxes;
   const DWORD process = ProcessOf(main);
-  for (HWND window : TopLevelWindows())
-    if (window != main && IsWindowVisible(window) && ProcessOf(window) == process) boxes.push_back(window);
+  for (HWND window : TopLevelWindows()) {
+    if (window == main || !IsWindowVisible(window) || ProcessOf(window) != process) continue;
+    const std::wstring windowClass = ClassOf(window);
+    if (_wcsicmp(windowClass.c_str(), TOOLTIPS_CLASSW) == 0 || _wcsicmp(windowClass.c_str(), L"ComboLBox") == 0)
+      continue;
+    boxes.push_back(window);
+  }
   return boxes;
 }
 
