@@ -1,0 +1,231 @@
+#include "platform/win32/ChildWindow.h"
+
+#include "platform/Application.h"
+#include "platform/Form.h"
+#include "platform/win32/Text.h"
+#include "platform/win32/Win32Toolkit.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+namespace platform::win32 {
+
+namespace {
+
+constexpr UINT_PTR kSubclassId = 1;
+
+void RegisterCustomClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure) {
+  WNDCLASSEXW existing{};
+  existing.cbSize = sizeof existing;
+  if (::GetClassInfoExW(instance, name, &existing)) return;
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.style = CS_HREDRAW | CS_VREDRAW;
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = instance;
+  windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.lpszClassName = name;
+  ::RegisterClassExW(&windowClass);
+}
+
+}  // namespace
+
+ChildWindow::~ChildWindow() {
+  if (hwnd_) ::DestroyWindow(hwnd_);
+}
+
+ChildWindow* ChildWindow::From(HWND window) {
+  return reinterpret_cast<ChildWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+ChildWindow* ChildWindow::Of(const TControl& control) { return dynamic_cast<ChildWindow*>(control.Peer()); }
+
+void ChildWindow::CreateCustom(const wchar_t* className, Layer layer) {
+  const HINSTANCE instance = form_.Toolkit().Instance();
+  RegisterCustomClass(instance, className, CustomProc);
+  Attach(::CreateWindowExW(0, className, Text().c_str(), WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, form_.Hwnd(),
+                           nullptr, instance, nullptr),
+         layer);
+}
+
+void ChildWindow::CreateNative(const wchar_t* className, DWORD style, DWORD exStyle) {
+  native_ = true;
+  Attach(::CreateWindowExW(exStyle, className, Text().c_str(), WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 0, 0,
+                           form_.Hwnd(), nullptr, form_.Toolkit().Instance(), nullptr),
+         Layer::Over);
+}
+
+// The control id is the control's rank on the form (1 for the first created), so that tools
+// driving the program from outside can tell the windows apart.
+void ChildWindow::Attach(HWND hwnd, Layer layer) {
+  hwnd_ = hwnd;
+  if (!hwnd_) return;
+  ::SetWindowPos(hwnd_, layer == Layer::Under ? HWND_BOTTOM : HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ::SetWindowLongPtrW(hwnd_, GWLP_ID, static_cast<LONG_PTR>(form_.Form().Controls().size()));
+  ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  if (native_) {
+    ::SetWindowSubclass(hwnd_, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
+  }
+  Place();
+  if (!control_.Hint().empty()) form_.Hints().SetHint(hwnd_, control_.Hint());
+  if (control_.Visible()) ::ShowWindow(hwnd_, SW_SHOWNA);
+}
+
+void ChildWindow::Place() {
+  if (!hwnd_) return;
+  const TSize size = NativeSize();
+  const TPoint offset = form_.ScrollOffset();
+  ::SetWindowPos(hwnd_, nullptr, control_.Left() - offset.X, control_.Top() - offset.Y, size.Width, size.Height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void ChildWindow::Mirror(Property property) {
+  if (!hwnd_) return;
+  switch (property) {
+    case Property::Bounds:
+      Place();
+      ::InvalidateRect(hwnd_, nullptr, TRUE);
+      break;
+    case Property::Visible:
+      ::ShowWindow(hwnd_, control_.Visible() ? SW_SHOWNA : SW_HIDE);
+      break;
+    case Property::Text:
+      ::SetWindowTextW(hwnd_, Text().c_str());
+      ::InvalidateRect(hwnd_, nullptr, TRUE);
+      break;
+    case Property::Font:
+      // A new colour alone keeps the font object.
+      if (native_ && reinterpret_cast<HFONT>(::SendMessageW(hwnd_, WM_GETFONT, 0, 0)) != Font()) {
+        ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
+      }
+      ::InvalidateRect(hwnd_, nullptr, TRUE);
+      break;
+    case Property::Color:
+      ::InvalidateRect(hwnd_, nullptr, TRUE);
+      break;
+    case Property::Hint:
+      form_.Hints().SetHint(hwnd_, control_.Hint());
+      break;
+    case Property::Items:
+    case Property::ItemIndex:
+      break;
+  }
+}
+
+LRESULT ChildWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT:
+      if (!native_) {
+        PAINTSTRUCT paint;
+        const HDC dc = ::BeginPaint(hwnd_, &paint);
+        RECT client;
+        ::GetClientRect(hwnd_, &client);
+        Paint(dc, client);
+        ::EndPaint(hwnd_, &paint);
+        return 0;
+      }
+      break;
+    case WM_ERASEBKGND:
+      if (!native_) return 1;  // Paint covers every pixel
+      break;
+    case WM_SETFOCUS: {
+      const LRESULT result = Default(message, wParam, lParam);
+      form_.Form().FocusChangedNatively(&control_);
+      return result;
+    }
+    case WM_KILLFOCUS: {
+      const LRESULT result = Default(message, wParam, lParam);
+      // The focus leaving for another program or for a dialog stays with this control as far as
+      // the form is concerned: it comes back here, and no exit or enter handler runs.
+      if (reinterpret_cast<HWND>(wParam) == form_.Hwnd()) form_.Form().FocusChangedNatively(nullptr);
+      return result;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+      if (native_) control_.MouseDown();
+      break;
+    case WM_NCDESTROY: {
+      const HWND hwnd = hwnd_;
+      hwnd_ = nullptr;
+      ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      if (!native_) return ::DefWindowProcW(hwnd, message, wParam, lParam);
+      ::RemoveWindowSubclass(hwnd, SubclassProc, kSubclassId);
+      return ::DefSubclassProc(hwnd, message, wParam, lParam);
+    }
+    default:
+      break;
+  }
+  return Default(message, wParam, lParam);
+}
+
+LRESULT ChildWindow::Default(UINT message, WPARAM wParam, LPARAM lParam) {
+  return native_ ? ::DefSubclassProc(hwnd_, message, wParam, lParam)
+                 : ::DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+void ChildWindow::RepaintNow() {
+  if (hwnd_) ::RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+void ChildWindow::TakeFocus() {
+  if (hwnd_) ::SetFocus(hwnd_);
+}
+
+bool ChildWindow::TrackClick(UINT message, LPARAM lParam) {
+  const auto inside = [this, lParam] {
+    RECT client;
+    ::GetClientRect(hwnd_, &client);
+    return ::PtInRect(&client, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) != FALSE;
+  };
+  switch (message) {
+    case WM_LBUTTONDOWN:
+      ::SetCapture(hwnd_);
+      tracking_ = true;
+      SetPressed(true);
+      return true;
+    case WM_MOUSEMOVE:
+      if (tracking_) SetPressed(inside());
+      return tracking_;
+    case WM_LBUTTONUP: {
+      if (!tracking_) return false;
+      const bool clicked = inside();
+      ::ReleaseCapture();
+      // The click handler may block (the copy panels pause): the button is up before it runs.
+      if (clicked) control_.Click();
+      return true;
+    }
+    case WM_CAPTURECHANGED:
+      tracking_ = false;
+      SetPressed(false);
+      return false;
+    default:
+      return false;
+  }
+}
+
+void ChildWindow::SetPressed(bool pressed) {
+  if (pressed == pressed_) return;
+  pressed_ = pressed;
+  PressedChanged();
+}
+
+COLORREF ChildWindow::Rgb(TColor color) const { return control_.Owner().Application().ColorToRGB(color); }
+
+HFONT ChildWindow::Font() const { return form_.Toolkit().Font(control_.Font()); }
+
+std::wstring ChildWindow::Text() const { return Widen(control_.Caption()); }
+
+LRESULT CALLBACK ChildWindow::CustomProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (ChildWindow* self = From(hwnd)) return self->OnMessage(message, wParam, lParam);
+  return ::DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK ChildWindow::SubclassProc(HWND, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                           DWORD_PTR self) {
+  return reinterpret_cast<ChildWindow*>(self)->OnMessage(message, wParam, lParam);
+}
+
+}  // namespace platform::win32

@@ -1,0 +1,88 @@
+#pragma once
+// What every control's native window shares: creation, placement under the form's scrolling,
+// visibility, window text, hint, font and colours, focus reports, and the messages the form
+// receives on its behalf.
+
+#include "platform/Control.h"
+#include "platform/Graphics.h"
+#include "platform/Peers.h"
+#include "platform/win32/FormWindow.h"
+
+#include <windows.h>
+
+namespace platform::win32 {
+
+class ChildWindow {
+ public:
+  ChildWindow(FormWindow& form, TControl& control) : form_(form), control_(control) {}
+  virtual ~ChildWindow();
+  ChildWindow(const ChildWindow&) = delete;
+  ChildWindow& operator=(const ChildWindow&) = delete;
+
+  // The control behind one of the form's child windows, or null.
+  static ChildWindow* From(HWND window);
+  static ChildWindow* Of(const TControl& control);
+  HWND Hwnd() const { return hwnd_; }
+
+  // Sent to the form, about this child.
+  virtual void Command(WORD) {}
+  virtual HBRUSH ControlColor(HDC) { return nullptr; }
+  virtual void DrawItem(const DRAWITEMSTRUCT&) {}
+  // True when the form's colour shows behind it, so that it repaints with the form.
+  virtual bool ShowsFormBackground() const { return false; }
+  // Moves the window where the control is, less the form's scrolling.
+  void Place();
+
+ protected:
+  // Where a control's window lies among its siblings: the labels and pictures under the
+  // windowed controls (panels, fields, lists) wherever they overlap.
+  enum class Layer { Under, Over };
+  // A window class of our own, named after the control kind, painted by Paint.
+  void CreateCustom(const wchar_t* className, Layer layer);
+  // A system control, subclassed so that OnMessage sees its messages first.
+  void CreateNative(const wchar_t* className, DWORD style, DWORD exStyle);
+
+  virtual void Mirror(Property property);
+  virtual LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
+  virtual void Paint(HDC, const RECT&) {}
+  virtual TSize NativeSize() { return {control_.Width(), control_.Height()}; }
+  void RepaintNow();
+  void TakeFocus();
+
+  // A custom control's click: the button goes down and comes up inside it. True once handled.
+  bool TrackClick(UINT message, LPARAM lParam);
+  bool Pressed() const { return pressed_; }
+  virtual void PressedChanged() {}
+
+  COLORREF Rgb(TColor color) const;
+  HFONT Font() const;
+  std::wstring Text() const;
+
+  FormWindow& form_;
+  TControl& control_;
+  HWND hwnd_ = nullptr;
+
+ private:
+  static LRESULT CALLBACK CustomProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                       DWORD_PTR self);
+  void Attach(HWND hwnd, Layer layer);
+  void SetPressed(bool pressed);
+
+  bool native_ = false;
+  bool pressed_ = false;
+  bool tracking_ = false;
+};
+
+// A ChildWindow as the peer the toolkit asks for.
+template <class Peer>
+class ChildPeer : public Peer, public ChildWindow {
+ public:
+  using ChildWindow::ChildWindow;
+  void Update(Property property) override { Mirror(property); }
+  void Repaint() override { RepaintNow(); }
+  void SetFocus() override { TakeFocus(); }
+};
+
+}  // namespace platform::win32

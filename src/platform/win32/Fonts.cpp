@@ -1,0 +1,22 @@
+#include "platform/win32/Fonts.h"
+
+#include "platform/win32/Text.h"
+
+namespace platform::win32 {
+
+FontCache::~FontCache() {
+  for (const auto& [key, font] : fonts_) ::DeleteObject(font);
+}
+
+HFONT FontCache::Get(const TFont& font) {
+  const auto key = std::make_pair(font.Name, font.Height);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  // A negative height asks for the character height, not the cell height.
+  HFONT handle = ::CreateFontW(-font.Height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                               Widen(font.Name).c_str());
+  fonts_.emplace(key, handle);
+  return handle;
+}
+
+}  // namespace platform::win32

@@ -1,0 +1,347 @@
+#include "platform/win32/FormWindow.h"
+
+#include <algorithm>
+
+#include "platform/Application.h"
+#include "platform/Control.h"
+#include "platform/win32/ChildWindow.h"
+#include "platform/win32/NativeTimer.h"
+#include "platform/win32/Text.h"
+#include "platform/win32/Win32Toolkit.h"
+
+#include <windowsx.h>
+
+namespace platform::win32 {
+
+namespace {
+
+// A sizeable frame whose title bar holds only the system menu and the close button.
+constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
+constexpr int kScrollLine = 8;
+
+std::wstring RegisterFormClass(HINSTANCE instance, const TForm& form, WNDPROC procedure) {
+  // Named after the form's class, as the toolkit the program was designed with names it.
+  std::wstring name = L"T" + Widen(form.Name());
+  WNDCLASSEXW existing{};
+  existing.cbSize = sizeof existing;
+  if (::GetClassInfoExW(instance, name.c_str(), &existing)) return name;
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = ::LoadIconW(instance, L"MAINICON");
+  windowClass.hIconSm = static_cast<HICON>(::LoadImageW(instance, L"MAINICON", IMAGE_ICON,
+                                                        ::GetSystemMetrics(SM_CXSMICON),
+                                                        ::GetSystemMetrics(SM_CYSMICON), 0));
+  windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.lpszClassName = name.c_str();
+  ::RegisterClassExW(&windowClass);
+  return name;
+}
+
+}  // namespace
+
+FormWindow::FormWindow(Win32Toolkit& toolkit, TForm& form) : toolkit_(toolkit), form_(form) {
+  const std::wstring className = RegisterFormClass(toolkit_.Instance(), form_, WindowProc);
+  hwnd_ = ::CreateWindowExW(0, className.c_str(), Widen(form_.Caption()).c_str(), kFormStyle, form_.Left(),
+                            form_.Top(), form_.Width(), form_.Height(), nullptr, nullptr, toolkit_.Instance(),
+                            nullptr);
+  // Messages during creation go to the default procedure: the window is hidden, and has nothing
+  // of its own to do yet.
+  ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  tooltips_ = std::make_unique<Tooltips>(toolkit_.Instance(), hwnd_);
+  tooltips_->Apply(toolkit_.Hints());
+}
+
+FormWindow::~FormWindow() {
+  toolkit_.FormGone(*this);
+  tooltips_.reset();
+  if (hwnd_) ::DestroyWindow(hwnd_);
+}
+
+void FormWindow::Update(Property property) {
+  if (!hwnd_) return;
+  switch (property) {
+    case Property::Text:
+      ::SetWindowTextW(hwnd_, Widen(form_.Caption()).c_str());
+      break;
+    case Property::Bounds:
+      ::SetWindowPos(hwnd_, nullptr, form_.Left(), form_.Top(), form_.Width(), form_.Height(),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+      break;
+    case Property::Color:
+      RepaintBackground();
+      break;
+    case Property::Visible:
+      if (form_.Visible()) {
+        Show();
+      } else {
+        ::ShowWindow(hwnd_, SW_HIDE);
+      }
+      break;
+    case Property::Font:  // each control has its own copy of the form's font
+    case Property::Hint:
+    case Property::Items:
+    case Property::ItemIndex:
+      break;
+  }
+}
+
+void FormWindow::Show() {
+  if (shown_) {
+    ::ShowWindow(hwnd_, SW_SHOW);
+    return;
+  }
+  shown_ = true;
+  ::ShowWindow(hwnd_, toolkit_.FirstShowCommand());
+  // Windows may still apply a maximised start from the start-up information: without a maximise
+  // box the window has no business being maximised.
+  if (::IsZoomed(hwnd_)) ::ShowWindow(hwnd_, SW_RESTORE);
+  ::UpdateWindow(hwnd_);
+}
+
+TPoint FormWindow::ClientOrigin() {
+  POINT origin{0, 0};
+  if (hwnd_) ::ClientToScreen(hwnd_, &origin);
+  return {origin.x, origin.y};
+}
+
+TSize FormWindow::ClientSize() {
+  RECT client{};
+  if (hwnd_) ::GetClientRect(hwnd_, &client);
+  return {client.right, client.bottom};
+}
+
+void FormWindow::Close() {
+  if (hwnd_) ::SendMessageW(hwnd_, WM_CLOSE, 0, 0);
+}
+
+COLORREF FormWindow::Background() const { return form_.Application().ColorToRGB(form_.Color()); }
+
+void FormWindow::RemoveTimer(NativeTimer& timer) { std::erase(timers_, &timer); }
+
+bool FormWindow::HandleTabKey(const MSG& message) {
+  if (message.message != WM_KEYDOWN || message.wParam != VK_TAB || !hwnd_) return false;
+  if (message.hwnd != hwnd_ && !::IsChild(hwnd_, message.hwnd)) return false;
+  if (::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_MENU) < 0) return false;
+  std::vector<TControl*> stops;
+  for (TControl* control : form_.Controls()) {
+    if (control->CanFocus() && control->Visible() && control->TabOrder() > 0) stops.push_back(control);
+  }
+  if (stops.empty()) return true;
+  std::stable_sort(stops.begin(), stops.end(),
+                   [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); });
+  const bool backwards = ::GetKeyState(VK_SHIFT) < 0;
+  const auto current = std::find(stops.begin(), stops.end(), form_.ActiveControl());
+  std::size_t next;
+  if (current == stops.end()) {
+    next = backwards ? stops.size() - 1 : 0;
+  } else {
+    const std::size_t index = static_cast<std::size_t>(current - stops.begin());
+    next = (index + (backwards ? stops.size() - 1 : 1)) % stops.size();
+  }
+  // The native focus change reports itself, and the form runs the exit and enter handlers then.
+  if (ChildWindow* child = ChildWindow::Of(*stops[next])) ::SetFocus(child->Hwnd());
+  return true;
+}
+
+LRESULT CALLBACK FormWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (auto* self = reinterpret_cast<FormWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA))) {
+    return self->OnMessage(message, wParam, lParam);
+  }
+  return ::DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+LRESULT FormWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  // Only the form's own child windows carry a ChildWindow.
+  const auto child = [this](HWND window) -> ChildWindow* {
+    return window && ::GetAncestor(window, GA_PARENT) == hwnd_ ? ChildWindow::From(window) : nullptr;
+  };
+  switch (message) {
+    case WM_ERASEBKGND: {
+      RECT client;
+      ::GetClientRect(hwnd_, &client);
+      const HDC dc = reinterpret_cast<HDC>(wParam);
+      ::SetDCBrushColor(dc, Background());
+      ::FillRect(dc, &client, static_cast<HBRUSH>(::GetStockObject(DC_BRUSH)));
+      return 1;
+    }
+    case WM_COMMAND:
+      if (ChildWindow* target = child(reinterpret_cast<HWND>(lParam))) {
+        target->Command(HIWORD(wParam));
+        return 0;
+      }
+      break;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORSTATIC:
+      if (ChildWindow* target = child(reinterpret_cast<HWND>(lParam))) {
+        if (const HBRUSH brush = target->ControlColor(reinterpret_cast<HDC>(wParam))) {
+          return reinterpret_cast<LRESULT>(brush);
+        }
+      }
+      break;
+    case WM_DRAWITEM: {
+      const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (ChildWindow* target = child(item.hwndItem)) {
+        target->DrawItem(item);
+        return TRUE;
+      }
+      break;
+    }
+    case WM_TIMER:
+      for (NativeTimer* timer : timers_) {
+        if (timer->Id() == wParam) {
+          timer->Fire();
+          return 0;
+        }
+      }
+      break;
+    case WM_MOUSEMOVE:
+      form_.MouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      return 0;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+      form_.MouseUp(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      return 0;
+    case WM_ACTIVATE:
+      // Handled here rather than by the default procedure, which would take the focus from the
+      // control that had it and report a focus change to the form.
+      if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) Activate();
+      return 0;
+    case WM_SIZE:
+      if (wParam == SIZE_MINIMIZED) {
+        minimized_ = true;
+      } else {
+        // Restoring a window that was activated while minimised activates it for the user.
+        if (minimized_ && ::GetActiveWindow() == hwnd_) Activate();
+        minimized_ = false;
+        UpdateScrollBars();
+      }
+      break;
+    case WM_WINDOWPOSCHANGED:
+      ReportBounds();
+      break;  // the default procedure sends WM_SIZE and WM_MOVE
+    case WM_HSCROLL:
+      Scroll(SB_HORZ, LOWORD(wParam));
+      return 0;
+    case WM_VSCROLL:
+      Scroll(SB_VERT, LOWORD(wParam));
+      return 0;
+    case WM_CLOSE:
+      form_.Closing();
+      ::DestroyWindow(hwnd_);
+      return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_ENDSESSION:
+      if (wParam) form_.EndingSession();
+      return 0;
+    case WM_NCDESTROY: {
+      const HWND hwnd = hwnd_;
+      hwnd_ = nullptr;
+      ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      return ::DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    default:
+      break;
+  }
+  return ::DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+// The first activation runs the form's activate handler (the form ignores later ones). Every
+// activation gives the focus back to the control that had it.
+void FormWindow::Activate() {
+  if (!::IsWindowVisible(hwnd_)) return;
+  form_.Activated();
+  if (!hwnd_) return;
+  const TControl* active = form_.ActiveControl();
+  const ChildWindow* child = active ? ChildWindow::Of(*active) : nullptr;
+  ::SetFocus(child && child->Hwnd() && ::IsWindowVisible(child->Hwnd()) ? child->Hwnd() : hwnd_);
+}
+
+// The user moved or sized the window. A minimised window keeps the bounds it will be restored to.
+void FormWindow::ReportBounds() {
+  if (::IsIconic(hwnd_)) return;
+  RECT bounds;
+  ::GetWindowRect(hwnd_, &bounds);
+  form_.BoundsChangedNatively(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
+}
+
+void FormWindow::RepaintBackground() {
+  ::InvalidateRect(hwnd_, nullptr, TRUE);
+  for (const TControl* control : form_.Controls()) {
+    const ChildWindow* child = ChildWindow::Of(*control);
+    if (child && child->Hwnd() && child->ShowsFormBackground()) ::InvalidateRect(child->Hwnd(), nullptr, TRUE);
+  }
+}
+
+// Scroll bars appear when the client area is smaller than the visible controls' extent. A bar
+// takes room from the other direction, which may then need its own bar too.
+void FormWindow::UpdateScrollBars() {
+  if (!hwnd_ || updatingScrollBars_) return;
+  updatingScrollBars_ = true;
+  const TSize extent = form_.ScrollExtent();
+  RECT client;
+  ::GetClientRect(hwnd_, &client);
+  const LONG style = ::GetWindowLongW(hwnd_, GWL_STYLE);
+  const int barWidth = ::GetSystemMetrics(SM_CXVSCROLL);
+  const int barHeight = ::GetSystemMetrics(SM_CYHSCROLL);
+  const int width = client.right + ((style & WS_VSCROLL) ? barWidth : 0);
+  const int height = client.bottom + ((style & WS_HSCROLL) ? barHeight : 0);
+  bool horizontal = extent.Width > width;
+  bool vertical = extent.Height > height;
+  if (horizontal && !vertical) vertical = extent.Height > height - barHeight;
+  if (vertical && !horizontal) horizontal = extent.Width > width - barWidth;
+
+  const auto setBar = [this](int bar, bool needed, int size, int page) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE;
+    info.nMax = needed ? size - 1 : 0;
+    info.nPage = needed ? static_cast<UINT>(page) : 0;
+    ::SetScrollInfo(hwnd_, bar, &info, TRUE);
+    ::ShowScrollBar(hwnd_, bar, needed);
+  };
+  setBar(SB_HORZ, horizontal, extent.Width, width - (vertical ? barWidth : 0));
+  setBar(SB_VERT, vertical, extent.Height, height - (horizontal ? barHeight : 0));
+  updatingScrollBars_ = false;
+  ScrollTo(horizontal ? ::GetScrollPos(hwnd_, SB_HORZ) : 0, vertical ? ::GetScrollPos(hwnd_, SB_VERT) : 0);
+}
+
+void FormWindow::Scroll(int bar, WORD request) {
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_ALL;
+  ::GetScrollInfo(hwnd_, bar, &info);
+  int position = info.nPos;
+  switch (request) {
+    case SB_LINEUP: position -= kScrollLine; break;
+    case SB_LINEDOWN: position += kScrollLine; break;
+    case SB_PAGEUP: position -= static_cast<int>(info.nPage); break;
+    case SB_PAGEDOWN: position += static_cast<int>(info.nPage); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: position = info.nTrackPos; break;
+    case SB_TOP: position = info.nMin; break;
+    case SB_BOTTOM: position = info.nMax; break;
+    default: return;
+  }
+  info.fMask = SIF_POS;
+  info.nPos = position;
+  ::SetScrollInfo(hwnd_, bar, &info, TRUE);
+  const int clamped = ::GetScrollPos(hwnd_, bar);
+  ScrollTo(bar == SB_HORZ ? clamped : scroll_.X, bar == SB_VERT ? clamped : scroll_.Y);
+}
+
+// The child windows move; the controls keep their designed positions.
+void FormWindow::ScrollTo(int x, int y) {
+  if (x == scroll_.X && y == scroll_.Y) return;
+  scroll_ = {x, y};
+  for (const TControl* control : form_.Controls()) {
+    if (ChildWindow* child = ChildWindow::Of(*control)) child->Place();
+  }
+  ::InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+}  // namespace platform::win32
