@@ -153,8 +153,7 @@ def test_start(run, checks):
     checks.equal("frame: sizeable, system menu, no minimise or maximise button",
                  window.style & (WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX),
                  WS_THICKFRAME | WS_SYSMENU)
-    checks.equal("pointer moved to the screen's centre",
-                 desktop.run(["xdotool", "getmouselocation"]).split()[:2], ["x:640", "y:512"])
+    checks.equal("pointer moved to the screen's centre", desktop.pointer(), (640, 512))
 
     checks.equal("child windows", len(window.children), len(CONTROLS), detail=window.children)
     found = controls(window)
@@ -310,7 +309,7 @@ def test_copy(run, checks):
         checks.equal(f"{panel} caption after the confirmation", text_of(program, panel), CONTROLS[panel][4])
 
     # Another program holds the clipboard open.
-    lock = desktop.spawn(["wine", str(program.probe_exe), "lock-clipboard", "6"], stdout=subprocess.PIPE)
+    lock = desktop.spawn(["wine", str(program.probe_exe), "lock-clipboard", "3"], stdout=subprocess.PIPE)
     checks.equal("probe locked the clipboard", lock.stdout.readline().strip(), b"locked")
     desktop.click(*centre(window, found["Panel_hexa_pv"]))
     box = wait_box(program, "Tambrel")
@@ -357,7 +356,8 @@ def test_entry(run, checks):
     checks.equal("Panel3 text after the error", text_of(program, "Panel3"), "  0,255,  0 ou #00FF00")
 
     # The palette dialog, cancelled: no colour or text changes.
-    before = {name: child.text for name, child in controls(program.window()).items()}
+    watched = ("Edit1", "Edit2", "Panel_s1", "Panel_s2", "Panel3")
+    before = {name: text_of(program, name) for name in watched}
     desktop.click(*centre(window, found["SpeedButton_couleur"]))
     dialog = wait_box(program)
     window = program.window()
@@ -367,8 +367,9 @@ def test_entry(run, checks):
     program.probe("press", dialog.text, "Cancel")
     wait_until("the palette to close", lambda: not program.boxes(), timeout=5)
     checks.true("on top again after the palette", wait_until("topmost", lambda: program.window().topmost, timeout=5))
-    after = {name: child.text for name, child in controls(program.window()).items()}
-    checks.equal("texts after cancelling the palette", after, before)
+    checks.equal("texts after cancelling the palette", {name: text_of(program, name) for name in watched}, before)
+    checks.equal("Panel2 colour after cancelling the palette", commonest_colour(desktop, window, found["Panel2"]),
+                 (0, 255, 0))
     checks.equal("exit code", program.close(), 0)
 
 

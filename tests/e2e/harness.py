@@ -198,8 +198,14 @@ class Desktop:
         return result.stdout.decode("utf-8", errors="replace")
 
     # Input, through the X server as a person's would arrive.
+    def pointer(self):
+        fields = dict(field.split(":", 1) for field in self.run(["xdotool", "getmouselocation"]).split())
+        return int(fields["x"]), int(fields["y"])
+
     def move(self, x, y):
-        self.run(["xdotool", "mousemove", "--sync", str(x), str(y)], check=True)
+        # Not xdotool's --sync, which waits for a motion that never comes when the pointer is there already.
+        self.run(["xdotool", "mousemove", str(x), str(y)], check=True)
+        wait_until(f"the pointer at {x}, {y}", lambda: self.pointer() == (x, y), timeout=5)
 
     def click(self, x, y):
         self.move(x, y)
@@ -294,9 +300,10 @@ class Program:
 
     def __init__(self, desktop, windows_build, folder, settings=None):
         self.desktop = desktop
-        self.folder = Path(folder)
-        self.probe_exe = Path(windows_build) / "tambrel_probe.exe"
-        source = Path(windows_build) / "tambrel.exe"
+        self.folder = Path(folder).resolve()
+        windows_build = Path(windows_build).resolve()
+        self.probe_exe = windows_build / "tambrel_probe.exe"
+        source = windows_build / "tambrel.exe"
         for needed in (source, self.probe_exe):
             if not needed.exists():
                 raise Failure(f"{needed} is missing: build the windows preset first")
