@@ -130,16 +130,12 @@ LRESULT ChildWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
       if (!native_) return 1;  // Paint covers every pixel
       break;
+    // Only gaining the focus is reported. A control loses it to another control, which reports
+    // that, or to another program, a dialog or the window itself, and then gets it back: the form
+    // keeps it as its active control meanwhile, and no exit or enter handler runs.
     case WM_SETFOCUS: {
       const LRESULT result = Default(message, wParam, lParam);
       form_.Form().FocusChangedNatively(&control_);
-      return result;
-    }
-    case WM_KILLFOCUS: {
-      const LRESULT result = Default(message, wParam, lParam);
-      // The focus leaving for another program or for a dialog stays with this control as far as
-      // the form is concerned: it comes back here, and no exit or enter handler runs.
-      if (reinterpret_cast<HWND>(wParam) == form_.Hwnd()) form_.Form().FocusChangedNatively(nullptr);
       return result;
     }
     case WM_LBUTTONDOWN:

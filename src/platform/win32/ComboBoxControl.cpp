@@ -101,18 +101,18 @@ void ComboBoxControl::FillItems() {
 }
 
 // The closed box is as high as the control: the selection field takes what its frame leaves.
-// How a field height turns into a box height differs between implementations, so the box is
-// measured after each setting, and corrected until it fits.
+// How the field height set turns into a box height differs between implementations (Wine adds
+// to it), so the box is measured after each setting, and the setting corrected until it fits.
 void ComboBoxControl::FitHeights() {
   ::SendMessageW(hwnd_, CB_SETITEMHEIGHT, 0, list_.ItemHeight());
+  int field = static_cast<int>(::SendMessageW(hwnd_, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
   for (int attempt = 0; attempt < 3; ++attempt) {
     RECT box;
     ::GetWindowRect(hwnd_, &box);
     const int excess = (box.bottom - box.top) - list_.Height();
-    if (excess == 0) return;
-    const int field = static_cast<int>(::SendMessageW(hwnd_, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-    if (field - excess < 1) return;
-    ::SendMessageW(hwnd_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field - excess);
+    if (excess == 0 || field - excess < 1) return;
+    field -= excess;
+    ::SendMessageW(hwnd_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
   }
 }
 

@@ -207,8 +207,13 @@ LRESULT FormWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ACTIVATE:
       // Handled here rather than by the default procedure, which would take the focus from the
-      // control that had it and report a focus change to the form.
-      if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) Activate();
+      // control that had it.
+      if (LOWORD(wParam) != WA_INACTIVE) Activate();
+      return 0;
+    case WM_SETFOCUS:
+      // The system gives the focus to the window itself (after a dialog, or under Wine when the
+      // window manager focuses it): the control that had it takes it back.
+      FocusActiveControl();
       return 0;
     case WM_SIZE:
       if (wParam == SIZE_MINIMIZED) {
@@ -251,14 +256,22 @@ LRESULT FormWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 // The first activation runs the form's activate handler (the form ignores later ones). Every
-// activation gives the focus back to the control that had it.
+// activation gives the focus back to the control that had it. A minimised window is activated for
+// the user only once restored.
 void FormWindow::Activate() {
-  if (!::IsWindowVisible(hwnd_)) return;
+  if (!::IsWindowVisible(hwnd_) || ::IsIconic(hwnd_)) return;
   form_.Activated();
-  if (!hwnd_) return;
+  if (hwnd_ && !::IsChild(hwnd_, ::GetFocus())) FocusActiveControl();
+}
+
+void FormWindow::FocusActiveControl() {
   const TControl* active = form_.ActiveControl();
   const ChildWindow* child = active ? ChildWindow::Of(*active) : nullptr;
-  ::SetFocus(child && child->Hwnd() && ::IsWindowVisible(child->Hwnd()) ? child->Hwnd() : hwnd_);
+  if (child && child->Hwnd() && ::IsWindowVisible(child->Hwnd())) {
+    ::SetFocus(child->Hwnd());
+  } else if (::GetFocus() != hwnd_) {
+    ::SetFocus(hwnd_);
+  }
 }
 
 // The user moved or sized the window. A minimised window keeps the bounds it will be restored to.

@@ -48,6 +48,7 @@ class FormWindow final : public FormPeer {
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void Activate();
+  void FocusActiveControl();
   void Show();
   void ReportBounds();
   void UpdateScrollBars();
