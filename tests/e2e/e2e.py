@@ -132,7 +132,10 @@ def text_of(program, name):
 
 
 def wait_text(program, name, want, timeout=10):
-    wait_until(f"{name} to read {want!r}", lambda: text_of(program, name) == want, timeout=timeout)
+    try:
+        wait_until(f"{name} to read {want!r}", lambda: text_of(program, name) == want, timeout=timeout)
+    except Failure as failure:
+        raise Failure(f"{failure}; it reads {text_of(program, name)!r}") from None
 
 
 def start_sampling(desktop, program):
@@ -314,7 +317,7 @@ def test_copy(run, checks):
     desktop.click(*centre(window, found["Panel_hexa_pv"]))
     box = wait_box(program, "Tambrel")
     checks.equal("clipboard error", box_message(box), ["Ne peut ouvrir le Presse-papiers."])
-    program.probe("press", "Tambrel", "OK")
+    program.press("Tambrel", "OK")
     wait_until("the error box to close", lambda: not program.boxes(), timeout=5)
     lock.wait(15)
     checks.equal("Panel_hexa caption after the error", text_of(program, "Panel_hexa"), "copy #abcdef")
@@ -350,7 +353,7 @@ def test_entry(run, checks):
     window = program.window()
     checks.true("the window is not on top while the box is open", not window.topmost)
     checks.true("the box is in front of the window", box.z < window.z, f"box z={box.z}, window z={window.z}")
-    program.probe("press", "Tambrel", "OK")
+    program.press("Tambrel", "OK")
     wait_until("the error box to close", lambda: not program.boxes(), timeout=5)
     checks.true("on top again after the box", wait_until("topmost", lambda: program.window().topmost, timeout=5))
     checks.equal("Panel3 text after the error", text_of(program, "Panel3"), "  0,255,  0 ou #00FF00")
@@ -364,7 +367,7 @@ def test_entry(run, checks):
     checks.true("the window is not on top while the palette is open", not window.topmost)
     checks.true("the palette is in front of the window", dialog.z < window.z,
                 f"dialog z={dialog.z}, window z={window.z}")
-    program.probe("press", dialog.text, "Cancel")
+    program.press(dialog.text, "Cancel")
     wait_until("the palette to close", lambda: not program.boxes(), timeout=5)
     checks.true("on top again after the palette", wait_until("topmost", lambda: program.window().topmost, timeout=5))
     checks.equal("texts after cancelling the palette", {name: text_of(program, name) for name in watched}, before)

@@ -357,6 +357,11 @@ class Program:
         code, output = self.probe("boxes")
         return parse_records(output, ("box",)) if code == 0 else []
 
+    def press(self, caption, button):
+        """Clicks `button` in the program's dialog or message box `caption`."""
+        if self.probe("press", caption, button)[0] != 0:
+            raise Failure(f"no button {button!r} in a window {caption!r}")
+
     def clipboard(self):
         code, output = self.probe("clipboard")
         if code != 0:
