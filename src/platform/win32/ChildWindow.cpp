@@ -55,14 +55,11 @@ void ChildWindow::CreateNative(const wchar_t* className, DWORD style, DWORD exSt
          Layer::Over);
 }
 
-// The control id is the control's rank on the form (1 for the first created), so that tools
-// driving the program from outside can tell the windows apart.
 void ChildWindow::Attach(HWND hwnd, Layer layer) {
   hwnd_ = hwnd;
   if (!hwnd_) return;
   ::SetWindowPos(hwnd_, layer == Layer::Under ? HWND_BOTTOM : HWND_TOP, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  ::SetWindowLongPtrW(hwnd_, GWLP_ID, static_cast<LONG_PTR>(form_.Form().Controls().size()));
   ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   if (native_) {
     ::SetWindowSubclass(hwnd_, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
