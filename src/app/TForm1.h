@@ -3,7 +3,6 @@
 // are defined in the folder of the part of the program they belong to.
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
 #include "platform/Application.h"
@@ -68,7 +67,7 @@ class TForm1 : public platform::TForm {
   bool ApplyingSettings = false;
 
   // Settings.
-  std::filesystem::path SettingsPath;
+  std::string SettingsPath;
 
   // Start-up and main window.
   void FormCreate();

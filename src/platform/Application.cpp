@@ -65,6 +65,6 @@ TColor TApplication::ColorToRGB(TColor color) const {
 
 std::string TApplication::DecimalSeparator() const { return toolkit_.DecimalSeparator(); }
 
-std::filesystem::path TApplication::ExeName() const { return toolkit_.ExePath(); }
+std::string TApplication::ExeName() const { return toolkit_.ExePath(); }
 
 }  // namespace platform

@@ -2,7 +2,6 @@
 // The application object: title, hints, the message loop and the default error display.
 
 #include <exception>
-#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -50,7 +49,8 @@ class TApplication {
 
   TColor ColorToRGB(TColor color) const;
   std::string DecimalSeparator() const;
-  std::filesystem::path ExeName() const;
+  // The program's own file, UTF-8.
+  std::string ExeName() const;
 
   TScreen Screen;
   TMouse Mouse;

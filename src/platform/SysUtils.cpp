@@ -189,10 +189,9 @@ std::string FormatOneDecimal(double x, std::string_view decimalSeparator) {
     const std::uint64_t magnitude = *tenths < 0 ? 0 - static_cast<std::uint64_t>(*tenths) : *tenths;
     return sign + std::to_string(magnitude / 10) + std::string(decimalSeparator) + std::to_string(magnitude % 10);
   }
-  // Beyond 64 bits a double is an integer, so every digit it prints is exact and the decimal is 0.
-  char digits[400];
-  const auto result = std::to_chars(digits, digits + sizeof digits, std::fabs(x), std::chars_format::fixed, 0);
-  return sign + std::string(digits, result.ptr) + std::string(decimalSeparator) + "0";
+  // Beyond 64 bits a double is an integer, so printing it needs no rounding and the decimal is 0.
+  // (printf rather than to_chars: the latter's tables would weigh more than the rest of the exe.)
+  return sign + Format("%.0f", std::fabs(x)) + std::string(decimalSeparator) + "0";
 }
 
 }  // namespace platform

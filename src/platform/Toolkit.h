@@ -2,7 +2,6 @@
 // The backend: everything the toolkit needs from a desktop. One implementation per backend,
 // chosen at link time by the executable or the test that creates it.
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,11 +42,15 @@ class Toolkit {
   // RGB value of system colour `index` (the low byte of a system colour reference).
   virtual TColor SysColor(int index) = 0;
   virtual std::string DecimalSeparator() = 0;
-  virtual std::filesystem::path ExePath() = 0;
+  // Paths are UTF-8 text; a backend converts them to its own form at the boundary.
+  virtual std::string ExePath() = 0;
+  // The file's bytes up to its end, or up to a read error; none when it is missing or cannot be
+  // opened.
+  virtual std::string ReadFileBytes(const std::string& path) = 0;
   // Replaces the file's content with `bytes` in one step: a temporary file beside it is written
   // and flushed, then moved over the file. On failure the old file stays whole, the temporary
   // file is removed, and false is returned.
-  virtual bool SaveFileAtomically(const std::filesystem::path& path, std::string_view bytes) = 0;
+  virtual bool SaveFileAtomically(const std::string& path, std::string_view bytes) = 0;
 
   virtual bool OpenClipboard() = 0;
   virtual void EmptyClipboard() = 0;

@@ -1,7 +1,6 @@
 #include "settings/SettingsFile.h"
 
 #include <algorithm>
-#include <fstream>
 #include <vector>
 
 #include "platform/Application.h"
@@ -9,18 +8,9 @@
 
 namespace {
 
-// The file's bytes up to its end or to a read error; a missing or unreadable file has none.
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes;
-  char buffer[4096];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
-  return bytes;
-}
-
 // Up to `count` lines from the start of the file, which ends at its first 0x1A.
-std::vector<std::string> ReadLines(const std::filesystem::path& path, int count) {
-  const std::string bytes = ReadBytes(path);
+std::vector<std::string> ReadLines(platform::TApplication& app, const std::string& path, int count) {
+  const std::string bytes = app.GetToolkit().ReadFileBytes(path);
   std::string_view rest(bytes.data(), std::min(bytes.find('\x1A'), bytes.size()));
   std::vector<std::string> lines;
   while (static_cast<int>(lines.size()) < count && !rest.empty()) {
@@ -35,23 +25,26 @@ std::vector<std::string> ReadLines(const std::filesystem::path& path, int count)
 
 }  // namespace
 
-std::filesystem::path SettingsPathFor(const std::filesystem::path& exePath) {
-  return std::filesystem::path(exePath).replace_extension(".ini");
+std::string SettingsPathFor(const std::string& exePath) {
+  const std::size_t name = exePath.find_last_of("\\/") + 1;  // 0 when there is no folder
+  const std::size_t dot = exePath.rfind('.');
+  const bool hasExtension = dot != std::string::npos && dot > name;
+  return (hasExtension ? exePath.substr(0, dot) : exePath) + ".ini";
 }
 
-std::string ReadSettingLine(const std::filesystem::path& path, int n) {
-  const std::vector<std::string> lines = ReadLines(path, n);
+std::string ReadSettingLine(platform::TApplication& app, const std::string& path, int n) {
+  const std::vector<std::string> lines = ReadLines(app, path, n);
   return n >= 1 && lines.size() == static_cast<std::size_t>(n) ? lines.back() : std::string();
 }
 
-void WriteSettingLine(platform::TApplication& app, const std::string& value, const std::filesystem::path& path, int n) {
+void WriteSettingLine(platform::TApplication& app, const std::string& value, const std::string& path, int n) {
   if (n > kSettingLines) {
     app.ShowMessage(" max_parametre = " + std::to_string(kSettingLines) + "\n" +
                     " augmenter ce nombre dans le source...");
     return;
   }
   if (n < 1) return;
-  std::vector<std::string> lines = ReadLines(path, kSettingLines);
+  std::vector<std::string> lines = ReadLines(app, path, kSettingLines);
   lines.resize(kSettingLines);
   lines[static_cast<std::size_t>(n - 1)] = value;
   std::string bytes;

@@ -12,7 +12,7 @@ void TForm1::FormActivate() {
   LastCaptureX = -1;
   LastCaptureY = -1;
 
-  std::string delay = ReadSettingLine(SettingsPath, 1);
+  std::string delay = ReadSettingLine(App(), SettingsPath, 1);
   if (!IsAllDigits(delay)) delay = "2000";
   try {
     ApplyDelay(delay);
@@ -24,7 +24,7 @@ void TForm1::FormActivate() {
   }
   Edit3.SetText(delay);
 
-  std::string scale = ReadSettingLine(SettingsPath, 4);
+  std::string scale = ReadSettingLine(App(), SettingsPath, 4);
   if (scale.size() != 1 || scale[0] < '0' || scale[0] > '4') scale = "0";
   ComboBox1.SetItemIndex(scale[0] - '0');
   ScalePercent = platform::StrToInt(ComboBox1.Text());
@@ -33,7 +33,7 @@ void TForm1::FormActivate() {
   UpdateCaption();
   ResetHeights();
 
-  if (ReadSettingLine(SettingsPath, 2) == "mini") {
+  if (ReadSettingLine(App(), SettingsPath, 2) == "mini") {
     MiniMode = true;
     SetHeight(MiniHeight);
     MiniHeight = Height();
@@ -41,7 +41,7 @@ void TForm1::FormActivate() {
     MiniMode = false;
     SetHeight(MaxiHeight);
   }
-  DarkMode = ReadSettingLine(SettingsPath, 3) == "sombre";
+  DarkMode = ReadSettingLine(App(), SettingsPath, 3) == "sombre";
   // With ApplyingSettings set, the two toggles apply the loaded layout and theme without
   // flipping them.
   Panel_miniClick();

@@ -37,7 +37,7 @@ class SettingsTest : public ProgramTest {
 TEST_F(SettingsTest, StoredSettingsApplyAtFirstActivation) {
   PutIni("1500\r\nmini\r\nsombre\r\n2\r\n");
   TForm1& f = Start();
-  EXPECT_EQ(f.SettingsPath, Ini());
+  EXPECT_EQ(f.SettingsPath, Ini().string());
   EXPECT_EQ(f.Edit3.Text(), "1500");
   EXPECT_DOUBLE_EQ(f.DelaySeconds, 1.5);
   EXPECT_EQ(f.Label3.Caption(), "toute valeur STABLE durant 1.5 seconde est récupérée");
@@ -157,12 +157,12 @@ TEST_F(SettingsTest, LayoutIsSavedFromTheWindowHeight) {
   desktop.Click(f.Panel_mini);
   desktop.ResizeByUser(f, f.Width(), 149);
   f.FormClose();
-  EXPECT_EQ(ReadSettingLine(Ini(), 2), "maxi") << "compact layout made taller";
+  EXPECT_EQ(ReadSettingLine(app, Ini().string(), 2), "maxi") << "compact layout made taller";
 
   desktop.Click(f.Panel_mini);
   desktop.ResizeByUser(f, f.Width(), 148);
   f.FormClose();
-  EXPECT_EQ(ReadSettingLine(Ini(), 2), "mini") << "full layout made as low as the compact one";
+  EXPECT_EQ(ReadSettingLine(app, Ini().string(), 2), "mini") << "full layout made as low as the compact one";
 }
 
 TEST_F(SettingsTest, FailedSaveAtCloseKeepsTheOldFileSilently) {
@@ -230,7 +230,7 @@ TEST_F(SettingsTest, PastedDelayIsStoredUnchanged) {
   RetypeDelay("");
   desktop.Paste(f.Edit3, " 2e3 ");
   desktop.Type(f.Edit3, "\r");
-  EXPECT_EQ(ReadSettingLine(Ini(), 1), " 2e3 ");
+  EXPECT_EQ(ReadSettingLine(app, Ini().string(), 1), " 2e3 ");
   EXPECT_DOUBLE_EQ(f.DelaySeconds, 2.0);
   EXPECT_TRUE(f.Edit1.Focused());
 }

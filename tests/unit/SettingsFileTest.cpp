@@ -25,7 +25,7 @@ class SettingsFileTest : public ::testing::Test {
  protected:
   platform::headless::HeadlessDesktop desktop;
   platform::TApplication app{desktop};
-  std::filesystem::path path = desktop.Folder() / "tambrel.ini";
+  std::string path = (desktop.Folder() / "tambrel.ini").string();
 
   void Put(const std::string& bytes) const { std::ofstream(path, std::ios::binary) << bytes; }
   std::string Bytes() const {
@@ -42,9 +42,11 @@ class SettingsFileTest : public ::testing::Test {
 };
 
 TEST(SettingsPathFor, ReplacesTheExtensionOfTheProgramFile) {
-  EXPECT_EQ(SettingsPathFor("/Outils/pick.exe"), std::filesystem::path("/Outils/pick.ini"));
-  EXPECT_EQ(SettingsPathFor("/a.b/tambrel"), std::filesystem::path("/a.b/tambrel.ini"));
-  EXPECT_EQ(SettingsPathFor("/x/pick.v2.exe"), std::filesystem::path("/x/pick.v2.ini"));
+  EXPECT_EQ(SettingsPathFor("C:\\Outils\\pick.exe"), "C:\\Outils\\pick.ini");
+  EXPECT_EQ(SettingsPathFor("C:\\a.b\\tambrel"), "C:\\a.b\\tambrel.ini");
+  EXPECT_EQ(SettingsPathFor("/a.b/tambrel"), "/a.b/tambrel.ini");
+  EXPECT_EQ(SettingsPathFor("/x/pick.v2.exe"), "/x/pick.v2.ini");
+  EXPECT_EQ(SettingsPathFor("C:\\Outils\\élan.EXE"), "C:\\Outils\\élan.ini");
 }
 
 TEST(IsAllDigits, OnlyNonEmptyRunsOfAsciiDigits) {
@@ -68,7 +70,7 @@ TEST(IsAllDigits, OnlyNonEmptyRunsOfAsciiDigits) {
 }
 
 TEST_F(SettingsFileTest, MissingFileReadsEmpty) {
-  for (int n : {1, 4, 20}) EXPECT_EQ(ReadSettingLine(path, n), "") << n;
+  for (int n : {1, 4, 20}) EXPECT_EQ(ReadSettingLine(app, path, n), "") << n;
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
@@ -110,15 +112,15 @@ TEST_F(SettingsFileTest, LineRules) {
            {"a\r\n" + longLine + "\r\nz", 3, "z"},
        }) {
     Put(c.file);
-    EXPECT_EQ(ReadSettingLine(path, c.n), c.expected) << "line " << c.n << " of \"" << c.file.substr(0, 40) << '"';
+    EXPECT_EQ(ReadSettingLine(app, path, c.n), c.expected) << "line " << c.n << " of \"" << c.file.substr(0, 40) << '"';
   }
 }
 
 TEST_F(SettingsFileTest, FirstWriteCreatesTwentyLines) {
   WriteSettingLine(app, "mini", path, 2);
   EXPECT_EQ(Bytes(), "\r\nmini\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
-  EXPECT_EQ(ReadSettingLine(path, 2), "mini");
-  EXPECT_EQ(ReadSettingLine(path, 3), "");
+  EXPECT_EQ(ReadSettingLine(app, path, 2), "mini");
+  EXPECT_EQ(ReadSettingLine(app, path, 3), "");
 }
 
 TEST_F(SettingsFileTest, WriteReplacesOneLineAndLeavesTwenty) {
@@ -181,7 +183,7 @@ TEST_F(SettingsFileTest, FailedWriteKeepsTheOldFileSilently) {
 
 TEST_F(SettingsFileTest, UnreadablePathIsSilent) {
   std::filesystem::create_directory(path);
-  EXPECT_EQ(ReadSettingLine(path, 1), "");
+  EXPECT_EQ(ReadSettingLine(app, path, 1), "");
   WriteSettingLine(app, "3000", path, 1);
   EXPECT_TRUE(std::filesystem::is_directory(path));
   EXPECT_TRUE(desktop.MessageBoxes().empty());

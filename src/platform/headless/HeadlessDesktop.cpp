@@ -146,9 +146,16 @@ TColor HeadlessDesktop::SysColor(int index) {
   }
 }
 
-bool HeadlessDesktop::SaveFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
-  std::filesystem::path temporary = path;
-  temporary += ".tmp";
+std::string HeadlessDesktop::ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes;
+  char buffer[4096];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
+bool HeadlessDesktop::SaveFileAtomically(const std::string& path, std::string_view bytes) {
+  const std::string temporary = path + ".tmp";
   std::error_code error;
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);

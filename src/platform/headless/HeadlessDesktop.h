@@ -120,8 +120,9 @@ class HeadlessDesktop final : public Toolkit, public WinApi {
   TSize ScreenSize() override { return screen_; }
   TColor SysColor(int index) override;
   std::string DecimalSeparator() override { return decimalSeparator_; }
-  std::filesystem::path ExePath() override { return folder_ / "tambrel.exe"; }
-  bool SaveFileAtomically(const std::filesystem::path& path, std::string_view bytes) override;
+  std::string ExePath() override { return (folder_ / "tambrel.exe").string(); }
+  std::string ReadFileBytes(const std::string& path) override;
+  bool SaveFileAtomically(const std::string& path, std::string_view bytes) override;
   bool OpenClipboard() override;
   void EmptyClipboard() override { clipboard_.reset(); }
   void SetClipboardText(const std::string& text) override { clipboard_ = text; }

@@ -119,13 +119,13 @@ TSize Win32Toolkit::ScreenSize() { return {::GetSystemMetrics(SM_CXSCREEN), ::Ge
 
 TColor Win32Toolkit::SysColor(int index) { return ::GetSysColor(index); }
 
-std::filesystem::path Win32Toolkit::ExePath() {
+std::string Win32Toolkit::ExePath() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     if (length < path.size()) {
       path.resize(length);
-      return path;
+      return Narrow(path);
     }
     path.resize(path.size() * 2);
   }

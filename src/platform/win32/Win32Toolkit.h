@@ -2,7 +2,6 @@
 // The real desktop: native windows for the toolkit's objects, and the Windows services the program
 // calls by name.
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,8 +37,9 @@ class Win32Toolkit final : public Toolkit, public WinApi {
   TSize ScreenSize() override;
   TColor SysColor(int index) override;
   std::string DecimalSeparator() override { return decimalSeparator_; }
-  std::filesystem::path ExePath() override;
-  bool SaveFileAtomically(const std::filesystem::path& path, std::string_view bytes) override;
+  std::string ExePath() override;
+  std::string ReadFileBytes(const std::string& path) override;
+  bool SaveFileAtomically(const std::string& path, std::string_view bytes) override;
   bool OpenClipboard() override;
   void EmptyClipboard() override;
   void SetClipboardText(const std::string& text) override;
