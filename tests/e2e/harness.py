@@ -29,11 +29,10 @@ class Failure(Exception):
 def wait_until(what, probe, timeout=10.0, interval=0.05):
     """Polls `probe` until it returns something truthy, and returns that."""
     deadline = time.monotonic() + timeout
-    last = None
     while True:
-        last = probe()
-        if last:
-            return last
+        value = probe()
+        if value:
+            return value
         if time.monotonic() > deadline:
             raise Failure(f"timed out after {timeout:g} s waiting for {what}")
         time.sleep(interval)
@@ -82,7 +81,7 @@ def wait_for_wineserver(prefix, timeout=20.0):
 
 
 def create_prefix(prefix):
-    """A fresh prefix with Wine's own fonts, so that "MS Sans Serif" and Arial resolve."""
+    """A fresh prefix with Wine's own fonts, so that "MS Sans Serif" resolves as on Windows."""
     fonts = sorted(Path("/usr/share/wine/fonts").glob("*"))
     if not fonts:
         raise Failure("Wine's fonts are missing from /usr/share/wine/fonts (Debian package fonts-wine)")
@@ -230,7 +229,7 @@ class Desktop:
                        env=self.env, capture_output=True, timeout=20, check=False)
 
     def paint(self, folder, rgb, left, top, size=200):
-        """A helper window of one colour, its client area at screen (left, top); returns its centre."""
+        """A helper window of one colour, placed at screen (left, top); returns a point well inside it."""
         name = "paint-%02X%02X%02X" % tuple(rgb)
         png = Path(folder) / f"{name}.png"
         solid_png(png, rgb, size, size)
