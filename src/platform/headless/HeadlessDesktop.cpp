@@ -194,9 +194,7 @@ void HeadlessDesktop::ShowMessageBox(const std::string& caption, const std::stri
   boxes_.push_back({caption, text, icon});
   const bool wasTopmost = topmost_;
   topmost_ = false;
-  ++openBoxes_;
   if (OnMessageBox) OnMessageBox(boxes_.back());
-  --openBoxes_;
   topmost_ = wasTopmost;
 }
 

@@ -71,7 +71,6 @@ class HeadlessDesktop final : public Toolkit, public WinApi {
   // While locked, another program holds the clipboard open.
   void LockClipboard(bool locked) { clipboardLocked_ = locked; }
   const std::vector<MessageBoxRecord>& MessageBoxes() const { return boxes_; }
-  int OpenMessageBoxes() const { return openBoxes_; }
   const std::vector<ColorDialogRequest>& ColorDialogs() const { return dialogs_; }
   bool Topmost() const { return topmost_; }
   int OpenDeviceContexts() const { return openDCs_; }
@@ -151,7 +150,6 @@ class HeadlessDesktop final : public Toolkit, public WinApi {
   void TimerChanged(TTimer& timer);
   void TimerGone(TTimer& timer);
   void Repainted(const TControl& control);
-  bool clipboardLocked() const { return clipboardLocked_; }
 
  private:
   TSize screen_{1920, 1080};
@@ -170,7 +168,6 @@ class HeadlessDesktop final : public Toolkit, public WinApi {
   bool clipboardLocked_ = false;
   bool clipboardOpen_ = false;
   std::vector<MessageBoxRecord> boxes_;
-  int openBoxes_ = 0;
   std::vector<ColorDialogRequest> dialogs_;
   bool topmost_ = false;
   int openDCs_ = 0;
