@@ -274,6 +274,24 @@ def test_delay_field(run, checks):
                  settings_file("12507", "maxi", "sombre", "1", "", "", "note"))
 
 
+def test_blocked_save(run, checks):
+    """A save that cannot complete leaves the old settings file whole, and nothing beside it."""
+    desktop = run.desktop
+    before = settings_file("1500", "maxi", "clair", "2", "", "", "note")
+    program = run.launch(before)
+    window = program.wait_shown()
+    desktop.click(*centre(window, controls(window)["Panel_mini"]))
+    wait_until("the compact layout", lambda: program.window().rect[3] == COMPACT_HEIGHT, timeout=5)
+    lock = desktop.spawn(["wine", str(program.probe_exe), "lock-file", "tambrel.ini", "6"], cwd=program.folder,
+                         stdout=subprocess.PIPE)
+    checks.equal("probe locked the settings file", lock.stdout.readline().strip(), b"locked")
+    checks.equal("exit code", program.close(), 0)
+    lock.wait(15)
+    checks.equal("settings file after the blocked save", program.settings(), before)
+    checks.equal("files beside the program", sorted(p.name for p in program.folder.iterdir()
+                                                      if p.suffix in (".ini", ".tmp")), ["tambrel.ini"])
+
+
 def capture(run, program, colour, left=60, top=60):
     desktop = run.desktop
     spot = run.paint(colour, left, top)

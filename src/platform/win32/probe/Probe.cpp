@@ -7,6 +7,7 @@
 //   tambrel_probe press CAPTION BUTTON      clicks a button of the top-level window CAPTION
 //   tambrel_probe clipboard                 the clipboard's CF_UNICODETEXT
 //   tambrel_probe lock-clipboard SECONDS    holds the clipboard open
+//   tambrel_probe lock-file PATH SECONDS    holds a file open, shared with nobody
 //
 // Output is UTF-8, one record per line: a kind, then tab-separated key=value fields whose values
 // escape backslash, tab, CR and LF. Exit code 0 on success, 1 when the window asked for is absent.
@@ -246,8 +247,19 @@ int LockClipboard(double seconds) {
   return 0;
 }
 
+// Another program holding the file: it can be neither read, nor replaced, nor deleted meanwhile.
+int LockFile(const wchar_t* path, double seconds) {
+  const HANDLE file = CreateFileW(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 1;
+  Emit("locked");
+  Sleep(static_cast<DWORD>(seconds * 1000));
+  CloseHandle(file);
+  return 0;
+}
+
 int Usage() {
-  std::fputs("usage: tambrel_probe list | boxes | close | press CAPTION BUTTON | clipboard | lock-clipboard SECONDS\n",
+  std::fputs("usage: tambrel_probe list | boxes | close | press CAPTION BUTTON | clipboard | lock-clipboard SECONDS"
+             " | lock-file PATH SECONDS\n",
              stderr);
   return 2;
 }
@@ -263,5 +275,6 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"press" && argc == 4) return Press(argv[2], argv[3]);
   if (command == L"clipboard" && argc == 2) return Clipboard();
   if (command == L"lock-clipboard" && argc == 3) return LockClipboard(std::wcstod(argv[2], nullptr));
+  if (command == L"lock-file" && argc == 4) return LockFile(argv[2], std::wcstod(argv[3], nullptr));
   return Usage();
 }
