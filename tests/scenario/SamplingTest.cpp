@@ -183,15 +183,15 @@ TEST_F(SamplingTest, UnreadablePointerReportsOncePerEpisode) {
   const std::string before = f.Label1.Caption();
 
   desktop.SetPointerReadable(false);
-  int ticksDuringBox = 0;
+  std::size_t boxesWhileOpen = 0;
   desktop.OnMessageBox = [&](const headless::MessageBoxRecord&) {
-    // The box is modal but the message loop, and so the timer, goes on.
+    // The box is modal but the message loop, and so the timer, goes on: five failing ticks.
     desktop.Advance(500);
-    ticksDuringBox = 5;
+    boxesWhileOpen = desktop.MessageBoxes().size();
   };
   Ticks(1);
   ASSERT_EQ(desktop.MessageBoxes().size(), 1u);
-  EXPECT_EQ(ticksDuringBox, 5);
+  EXPECT_EQ(boxesWhileOpen, 1u) << "no second box over the first";
   const headless::MessageBoxRecord& box = desktop.MessageBoxes()[0];
   EXPECT_EQ(box.Caption, "Tambrel");
   EXPECT_EQ(box.Icon, BoxIcon::Stop);
