@@ -185,8 +185,13 @@ TEST_F(SamplingTest, UnreadablePointerReportsOncePerEpisode) {
   desktop.SetPointerReadable(false);
   std::size_t boxesWhileOpen = 0;
   desktop.OnMessageBox = [&](const headless::MessageBoxRecord&) {
-    // The box is modal but the message loop, and so the timer, goes on: five failing ticks.
-    desktop.Advance(500);
+    // The box is modal but the message loop, and so the timer, goes on: failing ticks, a good
+    // one, and failing ones again, all while the first box still waits for its OK.
+    desktop.Advance(300);
+    desktop.SetPointerReadable(true);
+    desktop.Advance(100);
+    desktop.SetPointerReadable(false);
+    desktop.Advance(300);
     boxesWhileOpen = desktop.MessageBoxes().size();
   };
   Ticks(1);
@@ -199,7 +204,7 @@ TEST_F(SamplingTest, UnreadablePointerReportsOncePerEpisode) {
   Ticks(20);
   EXPECT_EQ(desktop.MessageBoxes().size(), 1u) << "one box for the whole episode";
   EXPECT_EQ(f.Label1.Caption(), before);
-  EXPECT_EQ(f.StableTicks, 0);
+  EXPECT_EQ(f.StableTicks, 1) << "only the one readable tick counted";
 
   desktop.SetPointerReadable(true);
   Ticks(1);
