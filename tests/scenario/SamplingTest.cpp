@@ -187,6 +187,7 @@ TEST_F(SamplingTest, UnreadablePointerReportsOncePerEpisode) {
   desktop.OnMessageBox = [&](const headless::MessageBoxRecord&) {
     // The box is modal but the message loop, and so the timer, goes on: failing ticks, a good
     // one, and failing ones again, all while the first box still waits for its OK.
+    if (desktop.MessageBoxes().size() > 1) return;  // a faulty second box: just close it
     desktop.Advance(300);
     desktop.SetPointerReadable(true);
     desktop.Advance(100);
