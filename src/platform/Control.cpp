@@ -32,7 +32,9 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 
 void TControl::SetVisible(bool visible) {
   if (visible == visible_) return;
-  if (!visible && owner_.ActiveControl() == this) owner_.FocusChangedNatively(nullptr);
+  // A hidden control cannot keep the focus. This is the program's own change, not a native event,
+  // so an error in an exit handler goes to the caller like any other.
+  if (!visible && owner_.ActiveControl() == this) owner_.MoveFocus(nullptr);
   visible_ = visible;
   Changed(Property::Visible);
   owner_.ControlLaidOut();
