@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/TForm1.h"
+#include "app/Version.h"
 #include "colour/Colour.h"
 #include "platform/SysUtils.h"
 
@@ -46,7 +47,7 @@ void TForm1::ResetHeights() {
 }
 
 void TForm1::UpdateCaption() {
-  SetCaption("Tambrel v3.5 " + std::to_string(App().Screen.Width()) + " x " + std::to_string(App().Screen.Height()) +
+  SetCaption("Tambrel v" TAMBREL_VERSION " " + std::to_string(App().Screen.Width()) + " x " + std::to_string(App().Screen.Height()) +
              " f=" + std::to_string(ScalePercent) + "%");
 }
 

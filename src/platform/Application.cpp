@@ -3,6 +3,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Form.h"
 #include "platform/Toolkit.h"
+#include "platform/WinApi.h"
 
 namespace platform {
 
@@ -32,7 +33,47 @@ void TApplication::SetHintTiming(int pause, int shortPause, int hidePause) {
   toolkit_.ApplicationChanged(*this);
 }
 
+void TApplication::FormCreated(TForm& form) {
+  if (!mainForm_) mainForm_ = &form;
+}
+
+void TApplication::FormDestroyed(TForm& form) {
+  if (mainForm_ == &form) mainForm_ = nullptr;
+}
+
 void TApplication::Run(TForm& mainForm) { toolkit_.RunMessageLoop(mainForm); }
+
+namespace {
+
+// Topmost is dropped for as long as the modal runs, and taken back however it ends, unless the
+// window went meanwhile.
+class TopmostSuspended {
+ public:
+  TopmostSuspended(TApplication& app, TForm* owner)
+      : app_(app), owner_(owner), topmost_(owner && owner->Peer()->Topmost()) {
+    if (topmost_) Set(HWND_NOTOPMOST);
+  }
+  ~TopmostSuspended() {
+    if (topmost_ && app_.MainForm() == owner_) Set(HWND_TOPMOST);
+  }
+  TopmostSuspended(const TopmostSuspended&) = delete;
+  TopmostSuspended& operator=(const TopmostSuspended&) = delete;
+
+ private:
+  void Set(WindowHandle state) {
+    app_.Api().SetWindowPos(owner_->Handle(), state, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  TApplication& app_;
+  TForm* owner_;
+  bool topmost_;
+};
+
+}  // namespace
+
+void TApplication::RunModal(const std::function<void()>& modal) {
+  const TopmostSuspended suspended(*this, mainForm_);
+  modal();
+}
 
 void TApplication::Terminate() { toolkit_.Terminate(); }
 
@@ -52,11 +93,11 @@ std::string ExceptionDisplayText(const std::string& message) {
 }
 
 void TApplication::ShowException(const std::exception& error) {
-  toolkit_.ShowMessageBox(title_, ExceptionDisplayText(error.what()), BoxIcon::Stop);
+  RunModal([&] { toolkit_.ShowMessageBox(title_, ExceptionDisplayText(error.what()), BoxIcon::Stop); });
 }
 
 void TApplication::ShowMessage(const std::string& text) {
-  toolkit_.ShowMessageBox(title_, text, BoxIcon::None);
+  RunModal([&] { toolkit_.ShowMessageBox(title_, text, BoxIcon::None); });
 }
 
 TColor TApplication::ColorToRGB(TColor color) const {

@@ -35,9 +35,14 @@ class TApplication {
   int HintHidePause() const { return hintHidePause_; }
   void SetHintTiming(int pause, int shortPause, int hidePause);
 
+  // The first form created; it owns the dialogs and message boxes.
+  TForm* MainForm() const { return mainForm_; }
   // Shows the main form and runs the message loop until it closes.
   void Run(TForm& mainForm);
   void Terminate();
+  // Runs a dialog or box of the main window modally. The window is not kept above the others
+  // while it is open, so that the dialog shows in front of it, and is again afterwards.
+  void RunModal(const std::function<void()>& modal);
 
   // Runs an event handler; an error that leaves it is shown by ShowException and the program
   // goes on. Returns false when that happened.
@@ -56,8 +61,13 @@ class TApplication {
   TMouse Mouse;
   TClipboard Clipboard;
 
+  // Forms report here.
+  void FormCreated(TForm& form);
+  void FormDestroyed(TForm& form);
+
  private:
   Toolkit& toolkit_;
+  TForm* mainForm_ = nullptr;
   std::string title_;
   bool showHint_ = false;
   int hintPause_ = 500, hintShortPause_ = 50, hintHidePause_ = 2500;

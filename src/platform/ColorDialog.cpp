@@ -34,7 +34,9 @@ bool TColorDialog::Execute() {
     // A system colour reference means nothing to the dialog: show the colour it stands for.
     request.CustomColors[i] = app.ColorToRGB(ParseCustomColor(customColors_[i]));
   }
-  if (!app.GetToolkit().RunColorDialog(request)) return false;
+  bool confirmed = false;
+  app.RunModal([&] { confirmed = app.GetToolkit().RunColorDialog(request); });
+  if (!confirmed) return false;
   color_ = request.Color;
   customColors_.clear();
   for (std::size_t i = 0; i < request.CustomColors.size(); ++i) {

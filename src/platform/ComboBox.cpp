@@ -7,8 +7,8 @@
 namespace platform {
 
 TComboBox::TComboBox(TForm& owner, std::string name)
-    : TControl(owner, ControlKind::ComboBox, std::move(name)) {
-  Attach(GetToolkit().CreatePeer(static_cast<TControl&>(*this)));
+    : TControl(owner, std::move(name)) {
+  Attach(GetToolkit().CreatePeer(*this));
 }
 
 void TComboBox::SetItems(std::vector<std::string> items) {
@@ -32,7 +32,7 @@ std::string TComboBox::Text() const {
 void TComboBox::SetItemHeight(int height) {
   if (height == itemHeight_) return;
   itemHeight_ = height;
-  Changed(Property::Items);
+  Changed(Property::ItemHeight);
 }
 
 void TComboBox::SelectedNatively(int index) {

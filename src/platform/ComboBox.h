@@ -11,6 +11,7 @@ namespace platform {
 class TComboBox : public TControl {
  public:
   TComboBox(TForm& owner, std::string name);
+  bool CanFocus() const override { return true; }
 
   const std::vector<std::string>& Items() const { return items_; }
   void SetItems(std::vector<std::string> items);

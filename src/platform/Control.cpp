@@ -7,8 +7,8 @@
 
 namespace platform {
 
-TControl::TControl(TForm& owner, ControlKind kind, std::string name)
-    : owner_(owner), kind_(kind), name_(std::move(name)), font_(owner.Font()) {
+TControl::TControl(TForm& owner, std::string name)
+    : owner_(owner), name_(std::move(name)), font_(owner.Font()) {
   owner_.Register(*this);
 }
 
@@ -34,7 +34,7 @@ void TControl::SetVisible(bool visible) {
   if (visible == visible_) return;
   // A hidden control cannot keep the focus. This is the program's own change, not a native event,
   // so an error in an exit handler goes to the caller like any other.
-  if (!visible && owner_.ActiveControl() == this) owner_.MoveFocus(nullptr);
+  if (!visible && owner_.ActiveControl() == this) owner_.DropFocus();
   visible_ = visible;
   Changed(Property::Visible);
   owner_.ControlLaidOut();

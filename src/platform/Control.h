@@ -13,17 +13,14 @@ namespace platform {
 class TForm;
 class Toolkit;
 
-enum class ControlKind { Label, Panel, Edit, ComboBox, SpeedButton, Image };
-
 class TControl {
  public:
-  TControl(TForm& owner, ControlKind kind, std::string name);
+  TControl(TForm& owner, std::string name);
   virtual ~TControl();
   TControl(const TControl&) = delete;
   TControl& operator=(const TControl&) = delete;
 
   TForm& Owner() const { return owner_; }
-  ControlKind Kind() const { return kind_; }
   const std::string& Name() const { return name_; }
 
   int Left() const { return left_; }
@@ -49,8 +46,8 @@ class TControl {
   const std::string& Hint() const { return hint_; }
   void SetHint(const std::string& hint);
 
-  // Edits and lists take the focus; 0 means not a tab stop.
-  bool CanFocus() const { return kind_ == ControlKind::Edit || kind_ == ControlKind::ComboBox; }
+  // Edits and lists take the focus; a tab order of 0 means not a tab stop.
+  virtual bool CanFocus() const { return false; }
   bool Focused() const;
   void SetFocus();
   int TabOrder() const { return tabOrder_; }
@@ -73,7 +70,6 @@ class TControl {
 
  private:
   TForm& owner_;
-  ControlKind kind_;
   std::string name_;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   bool visible_ = true;

@@ -6,7 +6,7 @@
 
 namespace platform {
 
-TEdit::TEdit(TForm& owner, std::string name) : TControl(owner, ControlKind::Edit, std::move(name)) {
+TEdit::TEdit(TForm& owner, std::string name) : TControl(owner, std::move(name)) {
   auto peer = GetToolkit().CreatePeer(*this);
   editPeer_ = peer.get();
   Attach(std::move(peer));

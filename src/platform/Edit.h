@@ -10,6 +10,7 @@ namespace platform {
 class TEdit : public TControl {
  public:
   TEdit(TForm& owner, std::string name);
+  bool CanFocus() const override { return true; }
 
   const std::string& Text() const { return Caption(); }
   void SetText(const std::string& text) { SetCaption(text); }

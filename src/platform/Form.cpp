@@ -12,9 +12,10 @@ namespace platform {
 TForm::TForm(TApplication& application, std::string name)
     : application_(application), name_(std::move(name)) {
   peer_ = application_.GetToolkit().CreatePeer(*this);
+  application_.FormCreated(*this);
 }
 
-TForm::~TForm() = default;
+TForm::~TForm() { application_.FormDestroyed(*this); }
 
 void TForm::SetCaption(const std::string& caption) {
   if (caption == caption_) return;
@@ -90,12 +91,59 @@ TSize TForm::ScrollExtent() const {
   return extent;
 }
 
+void TForm::SelectNext(bool backwards) {
+  std::vector<TControl*> stops;
+  for (TControl* control : controls_) {
+    if (control->CanFocus() && control->Visible() && control->TabOrder() > 0) stops.push_back(control);
+  }
+  if (stops.empty()) return;
+  std::stable_sort(stops.begin(), stops.end(),
+                   [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); });
+  const auto current = std::find(stops.begin(), stops.end(), active_);
+  std::size_t next;
+  if (current == stops.end()) {
+    next = backwards ? stops.size() - 1 : 0;
+  } else {
+    const auto index = static_cast<std::size_t>(current - stops.begin());
+    next = (index + (backwards ? stops.size() - 1 : 1)) % stops.size();
+  }
+  FocusControl(*stops[next]);
+}
+
+void TForm::TabPressed(bool backwards) {
+  application_.HandleEvent([&] { SelectNext(backwards); });
+}
+
 void TForm::Activated() {
-  if (activated_) return;
-  activated_ = true;
-  application_.HandleEvent([this] {
-    if (OnActivate) OnActivate();
-  });
+  nativeActive_ = true;
+  if (!visible_ || minimized_) return;
+  if (!activated_) {
+    activated_ = true;
+    application_.HandleEvent([this] {
+      if (OnActivate) OnActivate();
+    });
+  }
+  RestoreFocus();
+}
+
+// Restoring a window that was activated while minimised activates it for the user.
+void TForm::MinimizedNatively(bool minimized) {
+  if (minimized == minimized_) return;
+  minimized_ = minimized;
+  if (!minimized_ && nativeActive_) Activated();
+}
+
+void TForm::RestoreFocus() {
+  if (active_ && active_->Visible() && active_->Peer()) {
+    active_->Peer()->SetFocus();
+  } else {
+    peer_->SetFocus();
+  }
+}
+
+void TForm::DropFocus() {
+  MoveFocus(nullptr);
+  peer_->SetFocus();
 }
 
 void TForm::Closing() {

@@ -56,6 +56,9 @@ class TForm {
   // this returns. Giving the focus to the control that has it does nothing.
   void FocusControl(TControl& control);
   const std::vector<TControl*>& Controls() const { return controls_; }
+  // Gives the focus to the next visible tab stop in tab order, or the previous one, wrapping
+  // around; with no tab stop focused, to the first or the last.
+  void SelectNext(bool backwards);
   // Right and bottom edge of the visible controls, in client coordinates.
   TSize ScrollExtent() const;
 
@@ -67,8 +70,17 @@ class TForm {
   std::function<void(int x, int y)> OnMouseUp;
 
   // Backend side. Native events enter here, through the application's default error handling.
-  // The first activation alone runs OnActivate.
+  // The window became the active one. The first activation alone runs OnActivate, and a window
+  // that is minimised then is activated for the user only once it is restored. Every activation
+  // gives the focus back to the active control.
   void Activated();
+  void Deactivated() { nativeActive_ = false; }
+  void MinimizedNatively(bool minimized);
+  // The window itself received the keyboard focus (after a dialog, or from the window manager):
+  // the active control takes it back.
+  void RestoreFocus();
+  // Tab or Shift+Tab was pressed in the window; the form chooses where the focus goes.
+  void TabPressed(bool backwards);
   // The window is closing: OnClose runs, then the application ends.
   void Closing();
   // The session ends: OnEndSession runs once, however often the system asks.
@@ -87,6 +99,8 @@ class TForm {
   void Unregister(TControl& control);
   void ControlLaidOut();
   void MoveFocus(TControl* control);
+  // The active control goes away: the window keeps the focus itself.
+  void DropFocus();
 
   TApplication& application_;
   std::string name_;
@@ -96,6 +110,8 @@ class TForm {
   TFont font_;
   bool visible_ = false;
   bool activated_ = false;
+  bool nativeActive_ = false;
+  bool minimized_ = false;
   bool sessionEnded_ = false;
   TControl* active_ = nullptr;
   std::vector<TControl*> controls_;

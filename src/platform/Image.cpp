@@ -5,8 +5,8 @@
 namespace platform {
 
 TImage::TImage(TForm& owner, std::string name, std::string pictureResource)
-    : TControl(owner, ControlKind::Image, std::move(name)), picture_(std::move(pictureResource)) {
-  Attach(GetToolkit().CreatePeer(static_cast<TControl&>(*this)));
+    : TControl(owner, std::move(name)), picture_(std::move(pictureResource)) {
+  Attach(GetToolkit().CreatePeer(*this));
 }
 
 }  // namespace platform

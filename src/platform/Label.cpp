@@ -4,14 +4,14 @@
 
 namespace platform {
 
-TLabel::TLabel(TForm& owner, std::string name) : TControl(owner, ControlKind::Label, std::move(name)) {
-  Attach(GetToolkit().CreatePeer(static_cast<TControl&>(*this)));
+TLabel::TLabel(TForm& owner, std::string name) : TControl(owner, std::move(name)) {
+  Attach(GetToolkit().CreatePeer(*this));
 }
 
 void TLabel::SetTransparent(bool transparent) {
   if (transparent == transparent_) return;
   transparent_ = transparent;
-  Changed(Property::Color);
+  Changed(Property::Transparent);
 }
 
 }  // namespace platform

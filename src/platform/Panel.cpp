@@ -4,14 +4,14 @@
 
 namespace platform {
 
-TPanel::TPanel(TForm& owner, std::string name) : TControl(owner, ControlKind::Panel, std::move(name)) {
-  Attach(GetToolkit().CreatePeer(static_cast<TControl&>(*this)));
+TPanel::TPanel(TForm& owner, std::string name) : TControl(owner, std::move(name)) {
+  Attach(GetToolkit().CreatePeer(*this));
 }
 
 void TPanel::SetBorderWidth(int width) {
   if (width == borderWidth_) return;
   borderWidth_ = width;
-  Changed(Property::Bounds);
+  Changed(Property::BorderWidth);
 }
 
 void TPanel::Repaint() { Peer()->Repaint(); }

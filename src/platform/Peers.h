@@ -8,7 +8,7 @@
 namespace platform {
 
 // The property of a control or form that changed and must be mirrored.
-enum class Property { Bounds, Visible, Text, Color, Font, Hint, Items, ItemIndex };
+enum class Property { Bounds, Visible, Text, Color, Font, Hint, Transparent, BorderWidth, Items, ItemIndex, ItemHeight };
 
 class ControlPeer {
  public:
@@ -31,11 +31,15 @@ class FormPeer {
   virtual ~FormPeer() = default;
   virtual void Update(Property property) = 0;
   virtual WindowHandle Handle() = 0;
+  // Whether the window is kept above other windows (SetWindowPos with HWND_TOPMOST).
+  virtual bool Topmost() = 0;
   // Screen position of the top-left corner of the client area.
   virtual TPoint ClientOrigin() = 0;
   virtual TSize ClientSize() = 0;
   // The controls' extent changed: the window scrolls when it is smaller than this.
   virtual void ScrollExtentChanged() = 0;
+  // The window itself takes the keyboard focus, none of its controls having it.
+  virtual void SetFocus() = 0;
   // A close request, as from the title bar; it comes back through TForm::Closing.
   virtual void Close() = 0;
 };

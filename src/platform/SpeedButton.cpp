@@ -5,8 +5,8 @@
 namespace platform {
 
 TSpeedButton::TSpeedButton(TForm& owner, std::string name, std::string glyphResource)
-    : TControl(owner, ControlKind::SpeedButton, std::move(name)), glyph_(std::move(glyphResource)) {
-  Attach(GetToolkit().CreatePeer(static_cast<TControl&>(*this)));
+    : TControl(owner, std::move(name)), glyph_(std::move(glyphResource)) {
+  Attach(GetToolkit().CreatePeer(*this));
 }
 
 }  // namespace platform

@@ -14,9 +14,13 @@
 namespace platform {
 
 class TApplication;
-class TControl;
+class TComboBox;
 class TEdit;
 class TForm;
+class TImage;
+class TLabel;
+class TPanel;
+class TSpeedButton;
 class TTimer;
 
 enum class BoxIcon { None, Stop };
@@ -26,10 +30,14 @@ class Toolkit {
   virtual ~Toolkit() = default;
   virtual WinApi& Api() = 0;
 
+  // One factory per kind of object: a backend that lacks one does not compile.
   virtual std::unique_ptr<FormPeer> CreatePeer(TForm& form) = 0;
-  // Labels, panels, lists, picture buttons and pictures; the control's Kind() says which.
-  virtual std::unique_ptr<ControlPeer> CreatePeer(TControl& control) = 0;
+  virtual std::unique_ptr<ControlPeer> CreatePeer(TLabel& label) = 0;
+  virtual std::unique_ptr<ControlPeer> CreatePeer(TPanel& panel) = 0;
   virtual std::unique_ptr<EditPeer> CreatePeer(TEdit& edit) = 0;
+  virtual std::unique_ptr<ControlPeer> CreatePeer(TComboBox& list) = 0;
+  virtual std::unique_ptr<ControlPeer> CreatePeer(TSpeedButton& button) = 0;
+  virtual std::unique_ptr<ControlPeer> CreatePeer(TImage& image) = 0;
   virtual std::unique_ptr<TimerPeer> CreatePeer(TTimer& timer) = 0;
 
   // Title or hint settings changed.
@@ -57,8 +65,7 @@ class Toolkit {
   virtual void SetClipboardText(const std::string& text) = 0;
   virtual void CloseClipboard() = 0;
 
-  // Modal dialogs and boxes, owned by the main window, which is not topmost while they are open.
-  // Timer ticks keep arriving meanwhile.
+  // Modal dialogs and boxes, owned by the main window. Timer ticks keep arriving meanwhile.
   virtual bool RunColorDialog(ColorDialogRequest& request) = 0;
   virtual void ShowMessageBox(const std::string& caption, const std::string& text, BoxIcon icon) = 0;
 };

@@ -152,3 +152,32 @@ TEST_F(KeyboardEntryTest, PastedTextIsParsedAsItStands) {
   EXPECT_EQ(form->Edit1.Text(), "255,128,  0");
   EXPECT_EQ(form->Panel3.Caption(), "255,128,  0 ou #ff8000");
 }
+
+TEST_F(KeyboardEntryTest, TabWalksTheFieldsAndTheListAndEachEntryPausesSampling) {
+  TForm1& f = *form;
+  f.Edit1.SetText("1,2,3");
+  desktop.MoveOverForm(f, 20, 20);
+  ASSERT_TRUE(f.Timer1.Enabled());
+  desktop.PressTab(f);
+  EXPECT_EQ(f.ActiveControl(), &f.Edit2);
+  EXPECT_EQ(f.Edit2.Text(), "#");
+  EXPECT_FALSE(f.Timer1.Enabled());
+  desktop.PressTab(f);
+  EXPECT_EQ(f.ActiveControl(), &f.Edit3);
+  EXPECT_TRUE(f.Timer1.Enabled()) << "leaving Edit2 resumes sampling";
+  desktop.PressTab(f);
+  EXPECT_EQ(f.ActiveControl(), &f.ComboBox1);
+  desktop.PressTab(f);
+  EXPECT_EQ(f.ActiveControl(), &f.Edit1);
+  EXPECT_EQ(f.Edit1.Text(), "");
+  desktop.PressTab(f, true);
+  EXPECT_EQ(f.ActiveControl(), &f.ComboBox1);
+
+  // The compact layout hides the delay field and the list: Tab goes between the two fields.
+  desktop.Click(f.Panel_mini);
+  desktop.Focus(f.Edit2);
+  desktop.PressTab(f);
+  EXPECT_EQ(f.ActiveControl(), &f.Edit1);
+  desktop.PressTab(f, true);
+  EXPECT_EQ(f.ActiveControl(), &f.Edit2);
+}

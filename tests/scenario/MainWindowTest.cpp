@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "colour/Colour.h"
@@ -31,7 +32,7 @@ TEST_F(ProgramTest, ControlsAsDesigned) {
   TForm1& f = Create();
   struct Row {
     TControl& control;
-    ControlKind kind;
+    const std::type_info& kind;
     int left, top, width, height;
     std::string caption;
     std::string hint;
@@ -44,43 +45,43 @@ TEST_F(ProgramTest, ControlsAsDesigned) {
   const TFont arial16{"Arial", 16, clWindowText};
   const TFont maroon11{"MS Sans Serif", 11, clMaroon};
   const Row rows[] = {
-      {f.Image1, ControlKind::Image, 123, 19, 33, 32, "", "", kForm, clBtnFace, true},
-      {f.Label_temps, ControlKind::Label, 228, 5, 43, 18, "temps", "temps au bout duquel la couleur est 'sauvegardée' ",
+      {f.Image1, typeid(TImage), 123, 19, 33, 32, "", "", kForm, clBtnFace, true},
+      {f.Label_temps, typeid(TLabel), 228, 5, 43, 18, "temps", "temps au bout duquel la couleur est 'sauvegardée' ",
        {"Arial", 16, clMaroon}, clBtnFace, true},
-      {f.Label3, ControlKind::Label, 9, 198, 259, 13, "toute valeur STABLE durant 2 secondes est récupérée", "", maroon11,
+      {f.Label3, typeid(TLabel), 9, 198, 259, 13, "toute valeur STABLE durant 2 secondes est récupérée", "", maroon11,
        clBtnFace, true},
-      {f.Label4, ControlKind::Label, 9, 215, 266, 13, "à vous de décider de la copier  ( RVB ou héxadécimale )", "",
+      {f.Label4, typeid(TLabel), 9, 215, 266, 13, "à vous de décider de la copier  ( RVB ou héxadécimale )", "",
        maroon11, clBtnFace, true},
-      {f.Label1, ControlKind::Label, 35, 147, 24, 18, "X Y", "", {"Arial", 16, clNavy}, clBtnFace, true},
-      {f.Label5, ControlKind::Label, 9, 240, 193, 13, "Paramètrage du délai  en ms  puis Entrée", "", maroon11, clBtnFace,
+      {f.Label1, typeid(TLabel), 35, 147, 24, 18, "X Y", "", {"Arial", 16, clNavy}, clBtnFace, true},
+      {f.Label5, typeid(TLabel), 9, 240, 193, 13, "Paramètrage du délai  en ms  puis Entrée", "", maroon11, clBtnFace,
        true},
-      {f.SpeedButton_couleur, ControlKind::SpeedButton, 243, 145, 35, 22, "", " palette complète ....  ", kForm, clBtnFace,
+      {f.SpeedButton_couleur, typeid(TSpeedButton), 243, 145, 35, 22, "", " palette complète ....  ", kForm, clBtnFace,
        true},
-      {f.Label7, ControlKind::Label, 98, 270, 101, 13, "Mise à l'échelle en % ", "", maroon11, clBtnFace, false},
-      {f.Edit1, ControlKind::Edit, 3, 34, 110, 26, "RVB", kEntryHint, arial16, clWindow, true},
-      {f.Edit2, ControlKind::Edit, 167, 34, 110, 26, "#hexa", kEntryHint, arial16, clWindow, true},
-      {f.Panel2, ControlKind::Panel, 116, 52, 47, 57, "", "couleur récupérée après 2 secondes d'immobilité   ", kForm,
+      {f.Label7, typeid(TLabel), 98, 270, 101, 13, "Mise à l'échelle en % ", "", maroon11, clBtnFace, false},
+      {f.Edit1, typeid(TEdit), 3, 34, 110, 26, "RVB", kEntryHint, arial16, clWindow, true},
+      {f.Edit2, typeid(TEdit), 167, 34, 110, 26, "#hexa", kEntryHint, arial16, clWindow, true},
+      {f.Panel2, typeid(TPanel), 116, 52, 47, 57, "", "couleur récupérée après 2 secondes d'immobilité   ", kForm,
        clBtnFace, true},
-      {f.Edit3, ControlKind::Edit, 226, 236, 49, 24, "2000", "", {"MS Sans Serif", 13, clMaroon}, clWindow, true},
-      {f.Panel3, ControlKind::Panel, 2, 114, 276, 30, "c o u l e u r   s a i s i e  a u  c l a v i e r  RVB ou # ", "",
+      {f.Edit3, typeid(TEdit), 226, 236, 49, 24, "2000", "", {"MS Sans Serif", 13, clMaroon}, clWindow, true},
+      {f.Panel3, typeid(TPanel), 2, 114, 276, 30, "c o u l e u r   s a i s i e  a u  c l a v i e r  RVB ou # ", "",
        kForm, RGB(208, 240, 217), true},
-      {f.Panel_mini, ControlKind::Panel, 4, 2, 49, 25, "mini", "affichage mini/maxi ", arial11, clActiveBorder, true},
-      {f.Panel_sombre, ControlKind::Panel, 56, 2, 49, 25, "sombre", " mode ", arial11, clActiveBorder, true},
-      {f.Panel_rvb, ControlKind::Panel, 2, 61, 110, 48, "copy RVB <=", kCopyHint, arial13, clActiveBorder, true},
-      {f.Panel_hexa, ControlKind::Panel, 167, 62, 110, 23, "copy #abcdef", kCopyHint, arial13, clActiveBorder, true},
-      {f.Panel_s1, ControlKind::Panel, 2, 168, 134, 25, "RVB", "", arial13, clSilver, true},
-      {f.Panel_s2, ControlKind::Panel, 140, 168, 138, 25, "#hexa", "", arial13, clSilver, true},
-      {f.ComboBox1, ControlKind::ComboBox, 208, 264, 65, 22, "", "", {"Arial", 11, clMaroon}, clWindow, false},
-      {f.Panel4, ControlKind::Panel, 111, 2, 87, 26, "", " couleur scrutée ", kForm, clBtnFace, true},
-      {f.Panel_hexa_pv, ControlKind::Panel, 167, 86, 60, 23, "#abcdef ;", kCopyHint, arial13, clActiveBorder, true},
-      {f.Panel_hexa_n, ControlKind::Panel, 228, 86, 49, 23, "abcdef", kCopyHint, arial13, clActiveBorder, true},
+      {f.Panel_mini, typeid(TPanel), 4, 2, 49, 25, "mini", "affichage mini/maxi ", arial11, clActiveBorder, true},
+      {f.Panel_sombre, typeid(TPanel), 56, 2, 49, 25, "sombre", " mode ", arial11, clActiveBorder, true},
+      {f.Panel_rvb, typeid(TPanel), 2, 61, 110, 48, "copy RVB <=", kCopyHint, arial13, clActiveBorder, true},
+      {f.Panel_hexa, typeid(TPanel), 167, 62, 110, 23, "copy #abcdef", kCopyHint, arial13, clActiveBorder, true},
+      {f.Panel_s1, typeid(TPanel), 2, 168, 134, 25, "RVB", "", arial13, clSilver, true},
+      {f.Panel_s2, typeid(TPanel), 140, 168, 138, 25, "#hexa", "", arial13, clSilver, true},
+      {f.ComboBox1, typeid(TComboBox), 208, 264, 65, 22, "", "", {"Arial", 11, clMaroon}, clWindow, false},
+      {f.Panel4, typeid(TPanel), 111, 2, 87, 26, "", " couleur scrutée ", kForm, clBtnFace, true},
+      {f.Panel_hexa_pv, typeid(TPanel), 167, 86, 60, 23, "#abcdef ;", kCopyHint, arial13, clActiveBorder, true},
+      {f.Panel_hexa_n, typeid(TPanel), 228, 86, 49, 23, "abcdef", kCopyHint, arial13, clActiveBorder, true},
   };
   ASSERT_EQ(f.Controls().size(), std::size(rows));
   for (std::size_t i = 0; i < std::size(rows); ++i) {
     const Row& row = rows[i];
     SCOPED_TRACE(row.control.Name());
     EXPECT_EQ(f.Controls()[i], &row.control) << "creation order";
-    EXPECT_EQ(row.control.Kind(), row.kind);
+    EXPECT_EQ(typeid(row.control), row.kind);
     EXPECT_EQ(row.control.Left(), row.left);
     EXPECT_EQ(row.control.Top(), row.top);
     EXPECT_EQ(row.control.Width(), row.width);

@@ -10,6 +10,10 @@
 #include "platform/Control.h"
 #include "platform/Edit.h"
 #include "platform/Form.h"
+#include "platform/Image.h"
+#include "platform/Label.h"
+#include "platform/Panel.h"
+#include "platform/SpeedButton.h"
 #include "platform/Timer.h"
 
 namespace platform::headless {
@@ -22,9 +26,10 @@ DeviceContext const kScreenDC = reinterpret_cast<DeviceContext>(0x5C);
 class HeadlessControlPeer : public ControlPeer {
  public:
   HeadlessControlPeer(HeadlessDesktop& desktop, TControl& control) : desktop_(desktop), control_(control) {}
-  void Update(Property) override {}
+  ~HeadlessControlPeer() override { desktop_.ControlGone(control_); }
+  void Update(Property) override { desktop_.Updated(control_); }
   void Repaint() override { desktop_.Repainted(control_); }
-  void SetFocus() override {}
+  void SetFocus() override { desktop_.Focused(control_); }
 
  private:
   HeadlessDesktop& desktop_;
@@ -35,11 +40,13 @@ class HeadlessControlPeer : public ControlPeer {
 class HeadlessEditPeer final : public EditPeer {
  public:
   HeadlessEditPeer(HeadlessDesktop& desktop, TEdit& edit) : desktop_(desktop), edit_(edit) {}
+  ~HeadlessEditPeer() override { desktop_.ControlGone(edit_); }
   void Update(Property property) override {
+    desktop_.Updated(edit_);
     if (property == Property::Text) selStart_ = edit_.Text().size(), selLength_ = 0;
   }
   void Repaint() override { desktop_.Repainted(edit_); }
-  void SetFocus() override {}
+  void SetFocus() override { desktop_.Focused(edit_); }
   void SelectAll() override { selStart_ = 0, selLength_ = edit_.Text().size(); }
   void CopyToClipboard() override {
     if (selLength_ == 0 || !desktop_.OpenClipboard()) return;
@@ -66,9 +73,11 @@ class HeadlessEditPeer final : public EditPeer {
 
 class HeadlessFormPeer final : public FormPeer {
  public:
-  explicit HeadlessFormPeer(TForm& form) : form_(form) {}
+  HeadlessFormPeer(HeadlessDesktop& desktop, TForm& form) : desktop_(desktop), form_(form) {}
   void Update(Property) override {}
   WindowHandle Handle() override { return reinterpret_cast<WindowHandle>(&form_); }
+  bool Topmost() override { return desktop_.Topmost(); }
+  void SetFocus() override { desktop_.WindowFocused(); }
   TPoint ClientOrigin() override {
     return {form_.Left() + HeadlessDesktop::FrameSide, form_.Top() + HeadlessDesktop::FrameTop};
   }
@@ -80,6 +89,7 @@ class HeadlessFormPeer final : public FormPeer {
   void Close() override { form_.Closing(); }
 
  private:
+  HeadlessDesktop& desktop_;
   TForm& form_;
 };
 
@@ -116,15 +126,31 @@ void HeadlessDesktop::Fill(TColor color) {
 // ---- Toolkit ----
 
 std::unique_ptr<FormPeer> HeadlessDesktop::CreatePeer(TForm& form) {
-  return std::make_unique<HeadlessFormPeer>(form);
+  return std::make_unique<HeadlessFormPeer>(*this, form);
 }
 
-std::unique_ptr<ControlPeer> HeadlessDesktop::CreatePeer(TControl& control) {
-  return std::make_unique<HeadlessControlPeer>(*this, control);
+std::unique_ptr<ControlPeer> HeadlessDesktop::CreatePeer(TLabel& label) {
+  return std::make_unique<HeadlessControlPeer>(*this, label);
+}
+
+std::unique_ptr<ControlPeer> HeadlessDesktop::CreatePeer(TPanel& panel) {
+  return std::make_unique<HeadlessControlPeer>(*this, panel);
 }
 
 std::unique_ptr<EditPeer> HeadlessDesktop::CreatePeer(TEdit& edit) {
   return std::make_unique<HeadlessEditPeer>(*this, edit);
+}
+
+std::unique_ptr<ControlPeer> HeadlessDesktop::CreatePeer(TComboBox& list) {
+  return std::make_unique<HeadlessControlPeer>(*this, list);
+}
+
+std::unique_ptr<ControlPeer> HeadlessDesktop::CreatePeer(TSpeedButton& button) {
+  return std::make_unique<HeadlessControlPeer>(*this, button);
+}
+
+std::unique_ptr<ControlPeer> HeadlessDesktop::CreatePeer(TImage& image) {
+  return std::make_unique<HeadlessControlPeer>(*this, image);
 }
 
 std::unique_ptr<TimerPeer> HeadlessDesktop::CreatePeer(TTimer& timer) {
@@ -133,7 +159,8 @@ std::unique_ptr<TimerPeer> HeadlessDesktop::CreatePeer(TTimer& timer) {
 
 void HeadlessDesktop::RunMessageLoop(TForm& mainForm) {
   mainForm.Show();
-  if (!startMinimized_) mainForm.Activated();
+  if (startMinimized_) mainForm.MinimizedNatively(true);
+  mainForm.Activated();
 }
 
 TColor HeadlessDesktop::SysColor(int index) {
@@ -183,19 +210,12 @@ bool HeadlessDesktop::OpenClipboard() {
 
 bool HeadlessDesktop::RunColorDialog(ColorDialogRequest& request) {
   dialogs_.push_back(request);
-  const bool wasTopmost = topmost_;
-  topmost_ = false;
-  const bool confirmed = OnColorDialog && OnColorDialog(request);
-  topmost_ = wasTopmost;
-  return confirmed;
+  return OnColorDialog && OnColorDialog(request);
 }
 
 void HeadlessDesktop::ShowMessageBox(const std::string& caption, const std::string& text, BoxIcon icon) {
   boxes_.push_back({caption, text, icon});
-  const bool wasTopmost = topmost_;
-  topmost_ = false;
   if (OnMessageBox) OnMessageBox(boxes_.back());
-  topmost_ = wasTopmost;
 }
 
 // ---- WinApi ----
@@ -286,6 +306,16 @@ void HeadlessDesktop::Repainted(const TControl& control) {
   repaints_.push_back({control.Name(), control.Caption()});
 }
 
+void HeadlessDesktop::ControlGone(const TControl& control) {
+  peerUpdates_.erase(&control);
+  if (nativeFocus_ == &control) nativeFocus_ = nullptr;
+}
+
+int HeadlessDesktop::PeerUpdates(const TControl& control) const {
+  const auto it = peerUpdates_.find(&control);
+  return it == peerUpdates_.end() ? 0 : it->second;
+}
+
 // ---- The user ----
 
 void HeadlessDesktop::Click(TControl& control) {
@@ -295,7 +325,12 @@ void HeadlessDesktop::Click(TControl& control) {
 
 void HeadlessDesktop::MouseDown(TControl& control) { control.MouseDown(); }
 
-void HeadlessDesktop::Focus(TControl& control) { control.Owner().FocusChangedNatively(&control); }
+void HeadlessDesktop::Focus(TControl& control) {
+  nativeFocus_ = &control;
+  control.Owner().FocusChangedNatively(&control);
+}
+
+void HeadlessDesktop::PressTab(TForm& form, bool shift) { form.TabPressed(shift); }
 
 void HeadlessDesktop::Type(TEdit& edit, std::string_view characters) {
   auto& peer = dynamic_cast<HeadlessEditPeer&>(*edit.Peer());
@@ -335,6 +370,6 @@ void HeadlessDesktop::ResizeByUser(TForm& form, int width, int height) {
   form.BoundsChangedNatively(form.Left(), form.Top(), width, height);
 }
 
-void HeadlessDesktop::Restore(TForm& form) { form.Activated(); }
+void HeadlessDesktop::Restore(TForm& form) { form.MinimizedNatively(false); }
 
 }  // namespace platform::headless

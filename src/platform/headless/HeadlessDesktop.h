@@ -16,9 +16,7 @@
 #include "platform/WinApi.h"
 
 namespace platform {
-class TComboBox;
 class TControl;
-class TEdit;
 }  // namespace platform
 
 namespace platform::headless {
@@ -73,6 +71,10 @@ class HeadlessDesktop final : public Toolkit, public WinApi {
   const std::vector<MessageBoxRecord>& MessageBoxes() const { return boxes_; }
   const std::vector<ColorDialogRequest>& ColorDialogs() const { return dialogs_; }
   bool Topmost() const { return topmost_; }
+  // The control whose widget last took the focus, as the desktop would show it.
+  const TControl* NativeFocus() const { return nativeFocus_; }
+  // How often the control's peer was asked to mirror a property change.
+  int PeerUpdates(const TControl& control) const;
   int OpenDeviceContexts() const { return openDCs_; }
   int PixelReads() const { return pixelReads_; }
   const std::vector<RepaintRecord>& Repaints() const { return repaints_; }
@@ -93,8 +95,10 @@ class HeadlessDesktop final : public Toolkit, public WinApi {
   void Advance(unsigned milliseconds);
   void Click(TControl& control);
   void MouseDown(TControl& control);
-  // The focus moves as a click or the Tab key would move it.
+  // The focus moves as a click would move it.
   void Focus(TControl& control);
+  // Tab, or Shift+Tab, pressed in the form.
+  void PressTab(TForm& form, bool shift = false);
   // Types ASCII characters into the focused edit: key-down, then key-press, then insertion of
   // what the filter left. "\r" is Enter and "\b" Backspace.
   void Type(TEdit& edit, std::string_view characters);
@@ -110,8 +114,12 @@ class HeadlessDesktop final : public Toolkit, public WinApi {
   // ---- Toolkit ----
   WinApi& Api() override { return *this; }
   std::unique_ptr<FormPeer> CreatePeer(TForm& form) override;
-  std::unique_ptr<ControlPeer> CreatePeer(TControl& control) override;
+  std::unique_ptr<ControlPeer> CreatePeer(TLabel& label) override;
+  std::unique_ptr<ControlPeer> CreatePeer(TPanel& panel) override;
   std::unique_ptr<EditPeer> CreatePeer(TEdit& edit) override;
+  std::unique_ptr<ControlPeer> CreatePeer(TComboBox& list) override;
+  std::unique_ptr<ControlPeer> CreatePeer(TSpeedButton& button) override;
+  std::unique_ptr<ControlPeer> CreatePeer(TImage& image) override;
   std::unique_ptr<TimerPeer> CreatePeer(TTimer& timer) override;
   void ApplicationChanged(const TApplication&) override {}
   void RunMessageLoop(TForm& mainForm) override;
@@ -150,6 +158,10 @@ class HeadlessDesktop final : public Toolkit, public WinApi {
   void TimerChanged(TTimer& timer);
   void TimerGone(TTimer& timer);
   void Repainted(const TControl& control);
+  void Updated(const TControl& control) { ++peerUpdates_[&control]; }
+  void Focused(const TControl& control) { nativeFocus_ = &control; }
+  void WindowFocused() { nativeFocus_ = nullptr; }
+  void ControlGone(const TControl& control);
 
  private:
   TSize screen_{1920, 1080};
@@ -170,6 +182,8 @@ class HeadlessDesktop final : public Toolkit, public WinApi {
   std::vector<MessageBoxRecord> boxes_;
   std::vector<ColorDialogRequest> dialogs_;
   bool topmost_ = false;
+  const TControl* nativeFocus_ = nullptr;
+  std::map<const TControl*, int> peerUpdates_;
   int openDCs_ = 0;
   int pixelReads_ = 0;
   std::vector<RepaintRecord> repaints_;

@@ -100,6 +100,8 @@ void ChildWindow::Mirror(Property property) {
       ::InvalidateRect(hwnd_, nullptr, TRUE);
       break;
     case Property::Color:
+    case Property::Transparent:
+    case Property::BorderWidth:
       ::InvalidateRect(hwnd_, nullptr, TRUE);
       break;
     case Property::Hint:
@@ -107,6 +109,7 @@ void ChildWindow::Mirror(Property property) {
       break;
     case Property::Items:
     case Property::ItemIndex:
+    case Property::ItemHeight:
       break;
   }
 }

@@ -70,6 +70,7 @@ void ComboBoxControl::Mirror(Property property) {
       break;
     case Property::Bounds:
     case Property::Font:
+    case Property::ItemHeight:
       ChildPeer::Mirror(property);
       FitHeights();
       break;

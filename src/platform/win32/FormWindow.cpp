@@ -79,10 +79,7 @@ void FormWindow::Update(Property property) {
         ::ShowWindow(hwnd_, SW_HIDE);
       }
       break;
-    case Property::Font:  // each control has its own copy of the form's font
-    case Property::Hint:
-    case Property::Items:
-    case Property::ItemIndex:
+    default:  // each control has its own copy of the form's font; the rest are controls' only
       break;
   }
 }
@@ -120,28 +117,12 @@ COLORREF FormWindow::Background() const { return form_.Application().ColorToRGB(
 
 void FormWindow::RemoveTimer(NativeTimer& timer) { std::erase(timers_, &timer); }
 
+// The form chooses the next tab stop; the native focus change then reports itself as done.
 bool FormWindow::HandleTabKey(const MSG& message) {
   if (message.message != WM_KEYDOWN || message.wParam != VK_TAB || !hwnd_) return false;
   if (message.hwnd != hwnd_ && !::IsChild(hwnd_, message.hwnd)) return false;
   if (::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_MENU) < 0) return false;
-  std::vector<TControl*> stops;
-  for (TControl* control : form_.Controls()) {
-    if (control->CanFocus() && control->Visible() && control->TabOrder() > 0) stops.push_back(control);
-  }
-  if (stops.empty()) return true;
-  std::stable_sort(stops.begin(), stops.end(),
-                   [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); });
-  const bool backwards = ::GetKeyState(VK_SHIFT) < 0;
-  const auto current = std::find(stops.begin(), stops.end(), form_.ActiveControl());
-  std::size_t next;
-  if (current == stops.end()) {
-    next = backwards ? stops.size() - 1 : 0;
-  } else {
-    const std::size_t index = static_cast<std::size_t>(current - stops.begin());
-    next = (index + (backwards ? stops.size() - 1 : 1)) % stops.size();
-  }
-  // The native focus change reports itself, and the form runs the exit and enter handlers then.
-  if (ChildWindow* child = ChildWindow::Of(*stops[next])) ::SetFocus(child->Hwnd());
+  form_.TabPressed(::GetKeyState(VK_SHIFT) < 0);
   return true;
 }
 
@@ -207,23 +188,22 @@ LRESULT FormWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ACTIVATE:
       // Handled here rather than by the default procedure, which would take the focus from the
-      // control that had it.
-      if (LOWORD(wParam) != WA_INACTIVE) Activate();
+      // control that had it. The high word tells whether the window is minimised.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        form_.Deactivated();
+      } else {
+        form_.MinimizedNatively(HIWORD(wParam) != 0);
+        form_.Activated();
+      }
       return 0;
     case WM_SETFOCUS:
       // The system gives the focus to the window itself (after a dialog, or under Wine when the
-      // window manager focuses it): the control that had it takes it back.
-      FocusActiveControl();
+      // window manager focuses it).
+      form_.RestoreFocus();
       return 0;
     case WM_SIZE:
-      if (wParam == SIZE_MINIMIZED) {
-        minimized_ = true;
-      } else {
-        // Restoring a window that was activated while minimised activates it for the user.
-        if (minimized_ && ::GetActiveWindow() == hwnd_) Activate();
-        minimized_ = false;
-        UpdateScrollBars();
-      }
+      form_.MinimizedNatively(wParam == SIZE_MINIMIZED);
+      if (wParam != SIZE_MINIMIZED) UpdateScrollBars();
       break;
     case WM_WINDOWPOSCHANGED:
       ReportBounds();
@@ -255,23 +235,10 @@ LRESULT FormWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return ::DefWindowProcW(hwnd_, message, wParam, lParam);
 }
 
-// The first activation runs the form's activate handler (the form ignores later ones). Every
-// activation gives the focus back to the control that had it. A minimised window is activated for
-// the user only once restored.
-void FormWindow::Activate() {
-  if (!::IsWindowVisible(hwnd_) || ::IsIconic(hwnd_)) return;
-  form_.Activated();
-  if (hwnd_ && !::IsChild(hwnd_, ::GetFocus())) FocusActiveControl();
-}
+bool FormWindow::Topmost() { return hwnd_ && (::GetWindowLongW(hwnd_, GWL_EXSTYLE) & WS_EX_TOPMOST); }
 
-void FormWindow::FocusActiveControl() {
-  const TControl* active = form_.ActiveControl();
-  const ChildWindow* child = active ? ChildWindow::Of(*active) : nullptr;
-  if (child && child->Hwnd() && ::IsWindowVisible(child->Hwnd())) {
-    ::SetFocus(child->Hwnd());
-  } else if (::GetFocus() != hwnd_) {
-    ::SetFocus(hwnd_);
-  }
+void FormWindow::SetFocus() {
+  if (hwnd_ && ::GetFocus() != hwnd_) ::SetFocus(hwnd_);
 }
 
 // The user moved or sized the window. A minimised window keeps the bounds it will be restored to.

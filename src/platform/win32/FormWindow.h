@@ -26,6 +26,8 @@ class FormWindow final : public FormPeer {
   // ---- FormPeer ----
   void Update(Property property) override;
   WindowHandle Handle() override { return reinterpret_cast<WindowHandle>(hwnd_); }
+  bool Topmost() override;
+  void SetFocus() override;
   TPoint ClientOrigin() override;
   TSize ClientSize() override;
   void ScrollExtentChanged() override { UpdateScrollBars(); }
@@ -47,8 +49,6 @@ class FormWindow final : public FormPeer {
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
-  void Activate();
-  void FocusActiveControl();
   void Show();
   void ReportBounds();
   void UpdateScrollBars();
@@ -64,7 +64,6 @@ class FormWindow final : public FormPeer {
   TPoint scroll_;
   bool updatingScrollBars_ = false;
   bool shown_ = false;
-  bool minimized_ = false;
 };
 
 }  // namespace platform::win32

@@ -1,10 +1,7 @@
 #include "platform/win32/Win32Toolkit.h"
 
-#include <stdexcept>
-
 #include "platform/Application.h"
 #include "platform/ComboBox.h"
-#include "platform/Control.h"
 #include "platform/Edit.h"
 #include "platform/Form.h"
 #include "platform/Image.h"
@@ -55,18 +52,24 @@ std::unique_ptr<FormPeer> Win32Toolkit::CreatePeer(TForm& form) {
   return window;
 }
 
-std::unique_ptr<ControlPeer> Win32Toolkit::CreatePeer(TControl& control) {
-  FormWindow& form = WindowOf(control.Owner());
-  switch (control.Kind()) {
-    case ControlKind::Label: return std::make_unique<LabelWindow>(form, static_cast<TLabel&>(control));
-    case ControlKind::Panel: return std::make_unique<PanelWindow>(form, static_cast<TPanel&>(control));
-    case ControlKind::Edit: return CreatePeer(static_cast<TEdit&>(control));
-    case ControlKind::ComboBox: return std::make_unique<ComboBoxControl>(form, static_cast<TComboBox&>(control));
-    case ControlKind::SpeedButton:
-      return std::make_unique<SpeedButtonWindow>(form, static_cast<TSpeedButton&>(control));
-    case ControlKind::Image: return std::make_unique<ImageWindow>(form, static_cast<TImage&>(control));
-  }
-  throw std::logic_error("control kind without a native window");
+std::unique_ptr<ControlPeer> Win32Toolkit::CreatePeer(TLabel& label) {
+  return std::make_unique<LabelWindow>(WindowOf(label.Owner()), label);
+}
+
+std::unique_ptr<ControlPeer> Win32Toolkit::CreatePeer(TPanel& panel) {
+  return std::make_unique<PanelWindow>(WindowOf(panel.Owner()), panel);
+}
+
+std::unique_ptr<ControlPeer> Win32Toolkit::CreatePeer(TComboBox& list) {
+  return std::make_unique<ComboBoxControl>(WindowOf(list.Owner()), list);
+}
+
+std::unique_ptr<ControlPeer> Win32Toolkit::CreatePeer(TSpeedButton& button) {
+  return std::make_unique<SpeedButtonWindow>(WindowOf(button.Owner()), button);
+}
+
+std::unique_ptr<ControlPeer> Win32Toolkit::CreatePeer(TImage& image) {
+  return std::make_unique<ImageWindow>(WindowOf(image.Owner()), image);
 }
 
 std::unique_ptr<EditPeer> Win32Toolkit::CreatePeer(TEdit& edit) {

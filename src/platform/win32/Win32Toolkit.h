@@ -28,8 +28,12 @@ class Win32Toolkit final : public Toolkit, public WinApi {
   // ---- Toolkit ----
   WinApi& Api() override { return *this; }
   std::unique_ptr<FormPeer> CreatePeer(TForm& form) override;
-  std::unique_ptr<ControlPeer> CreatePeer(TControl& control) override;
+  std::unique_ptr<ControlPeer> CreatePeer(TLabel& label) override;
+  std::unique_ptr<ControlPeer> CreatePeer(TPanel& panel) override;
   std::unique_ptr<EditPeer> CreatePeer(TEdit& edit) override;
+  std::unique_ptr<ControlPeer> CreatePeer(TComboBox& list) override;
+  std::unique_ptr<ControlPeer> CreatePeer(TSpeedButton& button) override;
+  std::unique_ptr<ControlPeer> CreatePeer(TImage& image) override;
   std::unique_ptr<TimerPeer> CreatePeer(TTimer& timer) override;
   void ApplicationChanged(const TApplication& application) override;
   void RunMessageLoop(TForm& mainForm) override;

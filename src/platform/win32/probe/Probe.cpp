@@ -97,7 +97,7 @@ std::vector<HWND> TopLevelWindows() {
   return windows;
 }
 
-bool IsMainCaption(const std::wstring& caption) { return caption == L"Form1" || caption.rfind(L"Tambrel v3.5", 0) == 0; }
+bool IsMainCaption(const std::wstring& caption) { return caption == L"Form1" || caption.rfind(L"Tambrel v", 0) == 0; }
 
 HWND FindMainWindow() {
   for (HWND window : TopLevelWindows())
