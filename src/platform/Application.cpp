@@ -108,4 +108,8 @@ std::string TApplication::DecimalSeparator() const { return toolkit_.DecimalSepa
 
 std::string TApplication::ExeName() const { return toolkit_.ExePath(); }
 
+std::string TApplication::SettingsLocation(const std::string& besideProgram) const {
+  return toolkit_.SettingsLocation(besideProgram);
+}
+
 }  // namespace platform

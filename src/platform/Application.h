@@ -56,6 +56,8 @@ class TApplication {
   std::string DecimalSeparator() const;
   // The program's own file, UTF-8.
   std::string ExeName() const;
+  // Where a settings file that belongs beside the program really lives.
+  std::string SettingsLocation(const std::string& besideProgram) const;
 
   TScreen Screen;
   TMouse Mouse;

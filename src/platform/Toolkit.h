@@ -52,6 +52,9 @@ class Toolkit {
   virtual std::string DecimalSeparator() = 0;
   // Paths are UTF-8 text; a backend converts them to its own form at the boundary.
   virtual std::string ExePath() = 0;
+  // Where the settings file lives, given its place beside the program. Windows keeps it there;
+  // a desktop whose programs are often installed read-only may choose another place.
+  virtual std::string SettingsLocation(const std::string& besideProgram) = 0;
   // The file's bytes up to its end, or up to a read error; none when it is missing or cannot be
   // opened.
   virtual std::string ReadFileBytes(const std::string& path) = 0;

@@ -7,7 +7,7 @@
 
 void TForm1::FormActivate() {
   ApplyingSettings = true;
-  SettingsPath = SettingsPathFor(App().ExeName());
+  SettingsPath = App().SettingsLocation(SettingsPathFor(App().ExeName()));
   StableTicks = 0;
   LastCaptureX = -1;
   LastCaptureY = -1;

@@ -128,6 +128,7 @@ class HeadlessDesktop final : public Toolkit, public WinApi {
   TColor SysColor(int index) override;
   std::string DecimalSeparator() override { return decimalSeparator_; }
   std::string ExePath() override { return (folder_ / "tambrel.exe").string(); }
+  std::string SettingsLocation(const std::string& besideProgram) override { return besideProgram; }
   std::string ReadFileBytes(const std::string& path) override;
   bool SaveFileAtomically(const std::string& path, std::string_view bytes) override;
   bool OpenClipboard() override;

@@ -42,6 +42,7 @@ class Win32Toolkit final : public Toolkit, public WinApi {
   TColor SysColor(int index) override;
   std::string DecimalSeparator() override { return decimalSeparator_; }
   std::string ExePath() override;
+  std::string SettingsLocation(const std::string& besideProgram) override { return besideProgram; }
   std::string ReadFileBytes(const std::string& path) override;
   bool SaveFileAtomically(const std::string& path, std::string_view bytes) override;
   bool OpenClipboard() override;
