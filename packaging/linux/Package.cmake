@@ -1,0 +1,69 @@
+# The Debian package of the Linux program: the binary, its desktop entry and its icon in the
+# hicolor sizes, with the library dependencies computed by dpkg-shlibdeps. `cpack` in the build
+# folder (or scripts/package-deb) writes dist/<name>_<version>_<arch>.deb; the version is the
+# project's.
+
+include(GNUInstallDirs)
+set(TAMBREL_PACKAGING ${CMAKE_CURRENT_LIST_DIR})
+set(TAMBREL_ICONS_DIR ${CMAKE_BINARY_DIR}/packaging/icons)
+set(TAMBREL_ICON_SIZES 16 24 32 48 64 128 256)
+
+# The icon is the program's own 32 x 32 picture; the other sizes are scaled from it, by whole
+# pixels where the factor allows, so the letters stay sharp.
+find_program(TAMBREL_CONVERT NAMES convert REQUIRED)
+set(icon_commands)
+set(icon_files)
+foreach(size ${TAMBREL_ICON_SIZES})
+  list(APPEND icon_files ${TAMBREL_ICONS_DIR}/${size}/tambrel.png)
+  list(APPEND icon_commands
+       COMMAND ${CMAKE_COMMAND} -E make_directory ${TAMBREL_ICONS_DIR}/${size}
+       COMMAND ${TAMBREL_CONVERT} ${TAMBREL_ICONS_DIR}/tambrel.ico -scale ${size}x${size}
+               PNG32:${TAMBREL_ICONS_DIR}/${size}/tambrel.png)
+endforeach()
+add_custom_command(
+  OUTPUT ${icon_files}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TAMBREL_ICONS_DIR}
+  COMMAND ${CMAKE_CXX_COMPILER} -std=c++17 -O1 -o ${TAMBREL_ICONS_DIR}/make-pictures
+          ${PROJECT_SOURCE_DIR}/resources/MakePictures.cpp
+  COMMAND ${TAMBREL_ICONS_DIR}/make-pictures ${TAMBREL_ICONS_DIR}
+  ${icon_commands}
+  DEPENDS ${PROJECT_SOURCE_DIR}/resources/MakePictures.cpp
+  COMMENT "Drawing the icon in the hicolor sizes"
+  VERBATIM)
+add_custom_target(tambrel_icons ALL DEPENDS ${icon_files})
+
+install(TARGETS tambrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${TAMBREL_PACKAGING}/tambrel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+foreach(size ${TAMBREL_ICON_SIZES})
+  install(FILES ${TAMBREL_ICONS_DIR}/${size}/tambrel.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+
+execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE TAMBREL_DEB_ARCH
+                OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+if(NOT TAMBREL_DEB_ARCH)
+  set(TAMBREL_DEB_ARCH amd64)
+endif()
+set(TAMBREL_DEB ${PROJECT_SOURCE_DIR}/dist/${PROJECT_NAME}_${PROJECT_VERSION}_${TAMBREL_DEB_ARCH}.deb
+    CACHE INTERNAL "The Debian package that cpack makes")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "always-on-top screen colour picker, in French")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Tambrel keeps one small window above the others and reads the colour of the pixel\n"
+    "under the pointer ten times a second. A colour on which the pointer rests is captured,\n"
+    "to be copied to the clipboard as decimal r,g,b or hexadecimal #RRGGBB text.\n"
+    "Its interface is in French.")
+string(JOIN "" CPACK_DEBIAN_PACKAGE_DESCRIPTION ${CPACK_DEBIAN_PACKAGE_DESCRIPTION})
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tambrel developers <tambrel@example.invalid>")
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${TAMBREL_DEB_ARCH})
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_POST_BUILD_SCRIPTS ${TAMBREL_PACKAGING}/CopyToDist.cmake)
+set(CPACK_TAMBREL_DIST ${PROJECT_SOURCE_DIR}/dist)
+include(CPack)

@@ -1,0 +1,428 @@
+#!/usr/bin/python3
+"""End-to-end tests of the real Linux program on a private X display.
+
+    dbus-run-session -- /usr/bin/python3 e2e_linux.py --binary build/linux/tambrel --work DIR TEST
+
+Each TEST starts its own display and runs the program from a fresh folder of its own. The
+window's layout, texts and settings bytes are the same as for tambrel.exe: the tables come from
+the Windows tests (tests/e2e/e2e.py).
+"""
+
+import argparse
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+from pathlib import Path
+from types import SimpleNamespace
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+from linux_desktop import Failure, LinuxDesktop, Program, wait_until  # noqa: E402
+import e2e  # noqa: E402  (tests/e2e, put on the path by linux_desktop)
+from e2e import (COMPACT_HEIGHT, CONTROLS, COPY_PANELS, DETAIL_CONTROLS, FULL_HEIGHT, LEFT, TOP, WIDTH,  # noqa: E402
+                 Checks, controls, settings_file, text_of, wait_text)
+
+# Panels with a caption act as buttons: assistive tools see them so, named by their caption.
+BUTTON_PANELS = COPY_PANELS + ("Panel3",)
+SKIPPED = 77
+
+
+def _logical(window):
+    """The window in its own logical pixels, for the Windows tests' geometry helpers."""
+    _, _, width, height = window.client
+    return SimpleNamespace(client=(0, 0, round(width / window.scale), round(height / window.scale)),
+                           children=window.children)
+
+
+def free_point(window):
+    return window.screen_point(*e2e.free_point(_logical(window)))
+
+
+def centre(window, child):
+    return window.screen_point(*e2e.centre(_logical(window), child))
+
+
+def commonest_colour(desktop, window, child, inset=2):
+    left, top, width, height = child.rect
+    x, y = window.screen_point(left + inset, top + inset)
+    right, bottom = window.screen_point(left + width - inset, top + height - inset)
+    return desktop.shot(x, y, right - x, bottom - y).commonest()
+
+
+def start_sampling(desktop, program):
+    """Moves the pointer over the window's surface, which switches sampling on, and waits for the tick."""
+    desktop.move(*free_point(program.window()))
+    wait_text(program, "Label_temps", "--- s")
+
+
+def allowed_actions(desktop, window):
+    return set(desktop.xprop(window.xid, "_NET_WM_ALLOWED_ACTIONS").partition("=")[2].replace(",", " ").split())
+
+
+def test_start(run, checks):
+    desktop = run.desktop
+    desktop.move(10, 10)
+    program = run.launch()
+    window = program.wait_shown()
+    checks.equal("caption", window.text, "Tambrel v3.5 1280 x 1024 f=100%")
+    checks.equal("outer rectangle", window.rect, (LEFT, TOP, WIDTH, FULL_HEIGHT))
+    checks.true("always on top", window.topmost)
+    actions = allowed_actions(desktop, window)
+    checks.true("frame: sizeable, closable, no minimise or maximise",
+                {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_CLOSE"} <= actions
+                and not actions & {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
+                                   "_NET_WM_ACTION_MAXIMIZE_VERT"}, str(sorted(actions)))
+    checks.equal("pointer moved to the screen's centre", desktop.pointer(), (640, 512))
+
+    shown = [child for child in window.children if child.visible]
+    checks.equal("controls shown", len(shown), len(CONTROLS), detail=shown)
+    found = controls(window)
+    for name, (left, top, width, height, text) in CONTROLS.items():
+        if not checks.true(f"{name} at {left}, {top}", name in found):
+            continue
+        child = found[name]
+        if width is not None:
+            checks.equal(f"{name} size", child.rect[2:], (width, height))
+        if name not in ("Label1", "Label_temps"):  # a tick over the window may already have run
+            checks.equal(f"{name} text", child.text, text)
+        checks.true(f"{name} visible", child.visible)
+        checks.true(f"{name} has an accessible name", child.name, repr(child))
+        if name in BUTTON_PANELS:
+            checks.equal(f"{name} role and name", (child.role, child.name), ("push button", text))
+    if "Edit1" in found:
+        checks.true("Edit1 has the focus", found["Edit1"].focus)
+
+    checks.equal("window background on screen", desktop.shot(*free_point(window), 1, 1).data, bytes((240, 240, 240)))
+    if "Panel_s1" in found:
+        checks.equal("Panel_s1 colour on screen", commonest_colour(desktop, window, found["Panel_s1"]), (210, 210, 210))
+    if "Panel3" in found:
+        checks.equal("Panel3 colour on screen", commonest_colour(desktop, window, found["Panel3"]), (208, 240, 217))
+
+    checks.equal("exit code", program.close(), 0)
+    checks.equal("settings file", program.settings(), settings_file("2000", "maxi", "clair", "0"))
+    checks.true("nothing written to the user's settings folder", not (run.folder / "config" / "tambrel").exists())
+
+
+def test_sampling(run, checks):
+    desktop = run.desktop
+    colour = (0x12, 0x34, 0x56)
+    program = run.launch()
+    window = program.wait_shown()
+    # Opened after the program and so active, the helper window overlaps the program's left edge.
+    spot = run.paint(colour, 350, 400)
+    overlap = (LEFT + 30, 450)
+    checks.true("the window stays above the newer helper window",
+                desktop.shot(*overlap, 1, 1).pixel(*overlap) != colour)
+
+    start_sampling(desktop, program)
+    desktop.move(*spot)
+    rested = time.monotonic()
+    wait_text(program, "Panel_s1", " 18, 52, 86", timeout=5)
+    window = program.window()
+    found = controls(window)
+    checks.equal("Panel_s2 text", found["Panel_s2"].text, "#123456")
+    checks.equal("Label1 text", found["Label1"].text, "X,Y :   450,  500")
+    checks.equal("Edit1 before the delay", found["Edit1"].text, "")
+    checks.equal("Panel4 colour on screen", commonest_colour(desktop, window, found["Panel4"]), colour)
+    checks.equal("Panel4 colour for assistive tools", found["Panel4"].description, "#123456")
+
+    wait_text(program, "Edit1", " 18, 52, 86", timeout=10)
+    checks.true("captured after the delay, not at once", time.monotonic() - rested >= 1.5)
+    window = program.window()
+    found = controls(window)
+    checks.equal("Edit2 text", found["Edit2"].text, "#123456")
+    checks.equal("Panel2 colour on screen", commonest_colour(desktop, window, found["Panel2"]), colour)
+    checks.equal("Panel2 colour for assistive tools", found["Panel2"].description, "#123456")
+    checks.equal("exit code", program.close(), 0)
+
+
+def test_scaled_compact_dark(run, checks):
+    """At QT_SCALE_FACTOR=1.5 with the 150 % setting, the pixel under the pointer is the one read."""
+    desktop = run.desktop
+    stored = "1500\r\nmini\r\nsombre\r\n2\r\ngarde\r\n" + "\r\n" * 17 + "ligne 23\r\n"
+    under_pointer, at_logical_point = (0x2B, 0xC4, 0x7E), (0xC4, 0x2B, 0x7E)
+    program = run.launch(stored.encode(), scale=1.5)
+    window = program.wait_shown()
+    checks.true("caption at 150 %", window.text.startswith("Tambrel v3.5 ") and window.text.endswith(" f=150%"),
+                window.text)
+    checks.equal("outer size on the screen", window.rect[2:], (round(WIDTH * 1.5), round(COMPACT_HEIGHT * 1.5)))
+    found = controls(window)
+    checks.equal("Panel_mini text", found["Panel_mini"].text, "maxi")
+    checks.equal("Panel_sombre text", found["Panel_sombre"].text, "clair")
+    checks.equal("Label3 text", found["Label3"].text, "toute valeur STABLE durant 1.5 seconde est récupérée")
+    checks.equal("hidden detail controls", sorted(name for name, child in found.items() if not child.visible),
+                 sorted(DETAIL_CONTROLS))
+    checks.equal("window background on screen", desktop.shot(*free_point(window), 1, 1).data, bytes((0, 0, 0)))
+    for name in COPY_PANELS:
+        checks.equal(f"{name} colour on screen", commonest_colour(desktop, window, found[name]), (80, 80, 80))
+
+    # The pointer at screen pixel (351, 351) is at (234, 234) in the program's logical pixels.
+    spot = run.paint(under_pointer, 301, 301, size=100)
+    run.paint(at_logical_point, 184, 184, size=100)
+    start_sampling(desktop, program)
+    desktop.move(*spot)
+    wait_text(program, "Edit2", "#2BC47E", timeout=10)
+    checks.equal("Label1 text", text_of(program, "Label1"), "X,Y :   234,  234")
+
+    checks.equal("exit code", program.close(), 0)
+    checks.equal("settings file", program.settings(), settings_file("1500", "mini", "sombre", "2", "garde"))
+
+
+def test_delay_field(run, checks):
+    desktop = run.desktop
+    program = run.launch(settings_file("2000", "maxi", "clair", "0", "", "", "note"))
+    window = program.wait_shown()
+    found = controls(window)
+    desktop.click(*centre(window, found["Edit3"]))
+    desktop.key("End", "BackSpace", "BackSpace", "BackSpace", "BackSpace")
+    desktop.type("1250")
+    desktop.key("Return")
+    wanted = settings_file("1250", "maxi", "clair", "0", "", "", "note")
+    wait_until("the delay in the settings file", lambda: program.settings() == wanted, timeout=5)
+    wait_text(program, "Label3", "toute valeur STABLE durant 1.3 seconde est récupérée", timeout=5)
+    checks.true("Edit1 has the focus after Enter", controls(program.window())["Edit1"].focus)
+
+    # Digits without Enter, a theme and a scale chosen during the run: all saved at close.
+    desktop.click(*centre(window, found["Edit3"]))
+    desktop.key("End")
+    desktop.type("7")
+    wait_text(program, "Edit3", "12507", timeout=5)
+    checks.equal("settings file before Enter", program.settings(), wanted)
+    desktop.click(*centre(window, found["Panel_sombre"]))
+    wait_text(program, "Panel_sombre", "clair", timeout=5)
+    desktop.click(*centre(window, found["ComboBox1"]))
+    desktop.key("Down", "Return")
+    window = wait_until("the 125 % caption",
+                        lambda: (w := program.window()) and w.text.endswith("f=125%") and w, timeout=5)
+    checks.true("Edit1 has the focus after the scale change", controls(window)["Edit1"].focus)
+
+    checks.equal("exit code", program.close(), 0)
+    checks.equal("settings file", program.settings(),
+                 settings_file("12507", "maxi", "sombre", "1", "", "", "note"))
+
+
+def capture(run, program, colour, left=60, top=60):
+    desktop = run.desktop
+    spot = run.paint(colour, left, top)
+    start_sampling(desktop, program)
+    desktop.move(*spot)
+    wait_text(program, "Edit2", "#%02X%02X%02X" % colour, timeout=10)
+    desktop.move(*free_point(program.window()))
+
+
+def test_copy(run, checks):
+    desktop = run.desktop
+    program = run.launch()
+    window = program.wait_shown()
+    capture(run, program, (255, 128, 5))
+    found = controls(window)
+    for panel, text in (("Panel_rvb", "255,128,  5"), ("Panel_hexa", "#FF8005"),
+                        ("Panel_hexa_pv", "#FF8005;"), ("Panel_hexa_n", "FF8005")):
+        desktop.click(*centre(window, found[panel]))
+        try:
+            wait_until(f"{text!r} on the clipboard after a click on {panel}",
+                       lambda: program.clipboard() == text, timeout=5)
+        except Failure as failure:
+            checks.true(str(failure), False, f"clipboard holds {program.clipboard()!r}")
+        wait_text(program, "Panel_hexa", "copy #abcdef", timeout=5)
+        checks.equal(f"{panel} caption after the confirmation", text_of(program, panel), CONTROLS[panel][4])
+    checks.equal("exit code", program.close(), 0)
+
+
+def wait_box(program, caption=None):
+    def box():
+        boxes = [b for b in program.boxes() if caption is None or b.text == caption]
+        return boxes[0] if boxes else None
+    return wait_until(f"the box {caption!r}" if caption else "a dialog", box, timeout=10)
+
+
+def wait_topmost(program):
+    return wait_until("the window on top again", lambda: program.window().topmost, timeout=5)
+
+
+def test_entry(run, checks):
+    desktop = run.desktop
+    program = run.launch()
+    window = program.wait_shown()
+    found = controls(window)
+    desktop.click(*centre(window, found["Edit2"]))
+    wait_text(program, "Edit2", "#", timeout=5)
+    desktop.type("00ff00")
+    wait_text(program, "Edit2", "#00FF00", timeout=5)
+    desktop.key("Return")
+    wait_text(program, "Edit1", "  0,255,  0", timeout=5)
+    checks.equal("Panel3 text", text_of(program, "Panel3"), "  0,255,  0 ou #00FF00")
+    checks.equal("Panel3 colour on screen", commonest_colour(desktop, window, found["Panel3"]), (0, 255, 0))
+    checks.equal("Panel2 colour on screen", commonest_colour(desktop, window, found["Panel2"]), (0, 255, 0))
+
+    # A short hex colour: the application's error box, in front of a window no longer on top.
+    desktop.click(*centre(window, found["Edit1"]))
+    wait_text(program, "Edit1", "", timeout=5)
+    desktop.click(*centre(window, found["Edit2"]))
+    wait_text(program, "Edit2", "#", timeout=5)
+    desktop.type("00FF")
+    wait_text(program, "Edit2", "#00FF", timeout=5)
+    desktop.key("Return")
+    box = wait_box(program, "Tambrel")
+    checks.equal("format error", box.labels(), ['Format de couleur invalide. Format: "#RRGGBB".'])
+    window = program.window()
+    checks.true("the window is not on top while the box is open", not window.topmost)
+    checks.true("the box is in front of the window", 0 <= box.z < window.z, f"box z={box.z}, window z={window.z}")
+    program.press("Tambrel", "OK")
+    wait_until("the error box to close", lambda: not program.boxes(), timeout=5)
+    checks.true("on top again after the box", wait_topmost(program))
+    checks.equal("Panel3 text after the error", text_of(program, "Panel3"), "  0,255,  0 ou #00FF00")
+
+    # The palette dialog, cancelled: no colour or text changes.
+    watched = ("Edit1", "Edit2", "Panel_s1", "Panel_s2", "Panel3")
+    before = {name: text_of(program, name) for name in watched}
+    desktop.click(*centre(window, found["SpeedButton_couleur"]))
+    dialog = wait_box(program)
+    window = program.window()
+    checks.true("the window is not on top while the palette is open", not window.topmost)
+    checks.true("the palette is in front of the window", 0 <= dialog.z < window.z,
+                f"dialog z={dialog.z}, window z={window.z}")
+    desktop.key("Escape")
+    wait_until("the palette to close", lambda: not program.boxes(), timeout=5)
+    checks.true("on top again after the palette", wait_topmost(program))
+    checks.equal("texts after cancelling the palette", {name: text_of(program, name) for name in watched}, before)
+    checks.equal("Panel2 colour after cancelling the palette", commonest_colour(desktop, window, found["Panel2"]),
+                 (0, 255, 0))
+    checks.equal("exit code", program.close(), 0)
+
+
+def _installed_version():
+    result = subprocess.run(["dpkg-query", "-W", "-f=${Status} ${Version}", "tambrel"], capture_output=True, text=True)
+    return result.stdout.split()[-1] if "install ok installed" in result.stdout else None
+
+
+def _apt(*args):
+    subprocess.run(["apt-get", "-y", "-q", *args], env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"),
+                   stdin=subprocess.DEVNULL, capture_output=True, timeout=300, check=True)
+
+
+def test_package(run, checks):
+    """The Debian package, installed with apt-get, run by a user who cannot write to /usr/bin."""
+    if os.geteuid() != 0:
+        raise Skip("installing the package needs root")
+    if not run.package.exists():
+        raise Failure(f"{run.package} is missing: make it with scripts/package-deb")
+    installed_before = _installed_version()
+    _apt("install", "--reinstall", str(run.package))
+    try:
+        listed = subprocess.run(["dpkg-query", "-L", "tambrel"], capture_output=True, text=True, check=True).stdout
+        for path in ("/usr/bin/tambrel", "/usr/share/applications/tambrel.desktop",
+                     "/usr/share/icons/hicolor/32x32/apps/tambrel.png"):
+            checks.true(f"{path} installed", path in listed.splitlines() and Path(path).exists())
+        depends = subprocess.run(["dpkg-query", "-W", "-f=${Depends}", "tambrel"], capture_output=True,
+                                 text=True).stdout
+        checks.true("library dependencies computed", "libqt6widgets6" in depends and "libc6" in depends, depends)
+
+        # nobody owns nothing outside its own folders: the settings can only go to $XDG_CONFIG_HOME.
+        home = Path(tempfile.mkdtemp(prefix="tambrel-home-"))
+        try:
+            shutil.chown(home, "nobody", "nogroup")
+            env = {key: value for key, value in run.desktop.env.items()
+                   if key not in ("DBUS_SESSION_BUS_ADDRESS", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON")}
+            env.update(HOME=str(home), XDG_CONFIG_HOME=str(home / "config"), XDG_RUNTIME_DIR=str(home))
+            command = ["runuser", "-u", "nobody", "--", "env", *(f"{k}={v}" for k, v in env.items()), "/usr/bin/tambrel"]
+            program = run.launch(command=command)
+            window = wait_until("the installed program's window",
+                                lambda: program._xids().get("Tambrel v3.5 1280 x 1024 f=100%"), timeout=30)
+            run.desktop.run(["xdotool", "windowactivate", "--sync", str(window)], check=True)
+            run.desktop.key("alt+F4")
+            checks.equal("exit code", program.process.wait(20), 0)
+            checks.equal("settings file in the XDG folder", (home / "config" / "tambrel" / "tambrel.ini").read_bytes(),
+                         settings_file("2000", "maxi", "clair", "0"))
+            checks.true("nothing beside the installed program", not Path("/usr/bin/tambrel.ini").exists())
+        finally:
+            shutil.rmtree(home, ignore_errors=True)
+    finally:
+        if installed_before is None:
+            _apt("purge", "tambrel")
+
+
+class Skip(Exception):
+    pass
+
+
+class Run:
+    """One test's desktop and folder, and the programs it launched, all stopped at the end."""
+
+    def __init__(self, binary, package, folder):
+        self.folder = Path(folder)
+        self.desktop = LinuxDesktop(self.folder)
+        self.binary = binary
+        self.package = package
+        self.screenshot = self.folder / "failure.png"
+        self.programs = []
+
+    def __enter__(self):
+        if self.folder.exists():
+            shutil.rmtree(self.folder)
+        self.folder.mkdir(parents=True)
+        self.desktop.__enter__()
+        return self
+
+    def __exit__(self, *exc):
+        try:
+            for program in self.programs:
+                program.stop()
+        finally:
+            self.desktop.stop()
+
+    def launch(self, settings=None, scale=1.0, command=None):
+        program = Program(self.desktop, self.binary, self.folder / f"program{len(self.programs) + 1}", settings, scale)
+        self.programs.append(program)
+        return program.start(command)
+
+    def paint(self, rgb, left, top, size=200):
+        return self.desktop.paint(self.folder, rgb, left, top, size)
+
+    def save_screen(self):
+        self.desktop.save_screenshot(self.screenshot)
+
+
+TESTS = {name[len("test_"):]: test for name, test in globals().items() if name.startswith("test_")}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--binary", required=True, type=Path)
+    parser.add_argument("--package", required=True, type=Path, help="the Debian package that the package test installs")
+    parser.add_argument("--work", required=True, type=Path)
+    parser.add_argument("test", choices=TESTS)
+    args = parser.parse_args()
+
+    def overtime(*_):
+        raise Failure("the test ran for more than 150 s")
+    signal.signal(signal.SIGALRM, overtime)
+    signal.signal(signal.SIGTERM, overtime)
+    signal.alarm(150)
+
+    with Run(args.binary.resolve(), args.package.resolve(), args.work / "runs" / args.test) as run:
+        checks = Checks(run.save_screen)
+        try:
+            TESTS[args.test](run, checks)
+        except Skip as skip:
+            print(f"{args.test}: skipped, {skip}")
+            return SKIPPED
+        except Failure as failure:
+            checks.fail(str(failure))
+        except Exception:
+            checks.fail(traceback.format_exc())
+    for failure in checks.failures:
+        print(f"FAILED: {failure}")
+    if checks.failures:
+        print(f"screen at the first failure: {run.screenshot}")
+        return 1
+    print(f"{args.test}: all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,314 @@
+"""A private desktop for driving the real Linux program build/linux/tambrel.
+
+The X display, openbox, pointer, keys, screenshots and colour helper windows are those of the
+Windows tests (tests/e2e/harness.py). The program is read from the outside: its controls through
+AT-SPI (pyatspi, on the D-Bus session bus that `dbus-run-session` gives this process), its frame,
+stacking and always-on-top state through the window manager's properties, the clipboard with
+xclip and the settings file from disk. Every process started here is stopped here, by its own id.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+from pathlib import Path
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
+
+import pyatspi  # noqa: E402  (Debian's python3-pyatspi, for /usr/bin/python3)
+from gi.repository import Atspi  # noqa: E402
+from harness import Desktop, Failure, wait_until, _die_with_parent, _stop  # noqa: E402,F401
+
+# Roles that hold controls without being one: the form's own surface, its scrolling area.
+CONTAINER_ROLES = {pyatspi.ROLE_FILLER, pyatspi.ROLE_SCROLL_PANE, pyatspi.ROLE_VIEWPORT, pyatspi.ROLE_PANEL,
+                   pyatspi.ROLE_REDUNDANT_OBJECT}
+# Controls whose accessible name is their caption; the others are named by their hint.
+CAPTIONED_ROLES = {pyatspi.ROLE_LABEL, pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_COMBO_BOX}
+# Top-level windows that are not the form's or its dialogs'.
+TRANSIENT_ROLES = {pyatspi.ROLE_TOOL_TIP, pyatspi.ROLE_POPUP_MENU, pyatspi.ROLE_MENU, pyatspi.ROLE_WINDOW}
+
+
+def qt_environment(display, folder):
+    """The program's environment: this display, this run's session bus, nothing of the user's own."""
+    keep = ("PATH", "DBUS_SESSION_BUS_ADDRESS")
+    env = {key: os.environ[key] for key in keep if key in os.environ}
+    runtime = Path(folder) / "runtime"
+    runtime.mkdir(mode=0o700, parents=True, exist_ok=True)
+    env.update(
+        DISPLAY=display,
+        HOME=str(folder),
+        XDG_CONFIG_HOME=str(Path(folder) / "config"),
+        XDG_RUNTIME_DIR=str(runtime),
+        QT_QPA_PLATFORM="xcb",
+        QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+        # "." as the decimal separator, whatever the machine's locale.
+        LANG="C.UTF-8",
+        LC_ALL="C.UTF-8",
+    )
+    return env
+
+
+class LinuxDesktop(Desktop):
+    """Xvfb with openbox, as for the Windows tests, with the environment for the Qt program."""
+
+    def __init__(self, folder):
+        super().__init__(prefix=folder)
+        self.folder = Path(folder)
+
+    def __enter__(self):
+        super().__enter__()
+        self.env = qt_environment(self.display, self.folder)
+        return self
+
+    def spawn(self, command, env=None, **options):
+        """As the Windows tests' spawn, with the environment of one program's own."""
+        process = subprocess.Popen(command, env=env or self.env, stdin=subprocess.DEVNULL,
+                                   preexec_fn=_die_with_parent, **options)
+        self.processes.append(process)
+        return process
+
+    def xprop(self, window, name):
+        return self.run(["xprop", "-id", str(window), name]).strip()
+
+    def stacking(self):
+        """Managed windows from the top of the stack down."""
+        line = self.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"])
+        ids = [int(part.strip().rstrip(","), 16) for part in line.split("#", 1)[-1].split() if part.startswith("0x")]
+        return list(reversed(ids))
+
+    def clipboard(self):
+        """The clipboard's text, or None while no program offers one."""
+        result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.env, stdin=subprocess.DEVNULL,
+                                capture_output=True, timeout=10)
+        return result.stdout.decode("utf-8") if result.returncode == 0 else None
+
+
+def _states(node):
+    return node.getState()
+
+
+def _text(node):
+    """What the control shows: its text, or the caption by which labels and buttons are named."""
+    try:
+        return node.queryText().getText(0, -1)
+    except NotImplementedError:
+        return node.name if node.getRole() in CAPTIONED_ROLES else ""
+
+
+class Control:
+    """One control as an assistive tool sees it; `rect` is in the client area's logical pixels."""
+
+    def __init__(self, node, origin):
+        extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        states = _states(node)
+        self.role = node.getRoleName()
+        self.name = node.name
+        self.description = node.description
+        self.text = _text(node)
+        self.rect = (extents.x - origin[0], extents.y - origin[1], extents.width, extents.height)
+        self.visible = states.contains(pyatspi.STATE_SHOWING)
+        self.focus = states.contains(pyatspi.STATE_FOCUSED)
+        self.node = node
+
+    def __repr__(self):
+        return f"{self.role}({self.name!r}, {self.text!r}, {self.rect}, visible={self.visible})"
+
+
+class Window:
+    """A top-level window of the program: its caption, controls and place on the screen.
+
+    `client` and `rect` (the outer rectangle, frame included) are in screen pixels; `z` counts
+    from the top of the stack, so a window in front of another has the smaller z.
+    """
+
+    def __init__(self, desktop, node, xid, stacking, scale):
+        extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        self.node = node
+        self.text = node.name
+        self.role = node.getRoleName()
+        self.scale = scale
+        self.client = tuple(round(value * scale) for value in (extents.x, extents.y, extents.width, extents.height))
+        self.children = []
+        self._collect(node, (extents.x, extents.y))
+        self.xid = xid
+        self.z = stacking.index(xid) if xid in stacking else -1
+        self.topmost = "_NET_WM_STATE_ABOVE" in desktop.xprop(xid, "_NET_WM_STATE") if xid else False
+        self.rect = None
+        if xid:
+            frame = desktop.xprop(xid, "_NET_FRAME_EXTENTS")
+            left, right, top, bottom = (int(v) for v in frame.split("=", 1)[1].split(",")) if "=" in frame else (0,) * 4
+            geometry = dict(line.strip().split(": ", 1) for line in desktop.run(["xwininfo", "-id", str(xid)]).splitlines()
+                            if ": " in line)
+            x, y = int(geometry["Absolute upper-left X"]), int(geometry["Absolute upper-left Y"])
+            width, height = int(geometry["Width"]), int(geometry["Height"])
+            self.rect = (x - left, y - top, width + left + right, height + top + bottom)
+
+    def _collect(self, node, origin):
+        for child in node:
+            if child is None:
+                continue
+            if child.getRoleName() and child.getRole() in CONTAINER_ROLES and not child.name:
+                self._collect(child, origin)
+            else:
+                self.children.append(Control(child, origin))
+
+    def labels(self):
+        return [child.text for child in self.children if child.role == "label" and child.text]
+
+    def screen_point(self, x, y):
+        """Screen pixel of client-area point (x, y) in logical pixels."""
+        return self.client[0] + round(x * self.scale), self.client[1] + round(y * self.scale)
+
+    def __repr__(self):
+        return f"Window({self.text!r}, {self.rect}, {len(self.children)} controls)"
+
+
+class Program:
+    """build/linux/tambrel copied into `folder`, run on `desktop`; its settings file beside it."""
+
+    def __init__(self, desktop, binary, folder, settings=None, scale=1.0, user=None):
+        self.desktop = desktop
+        self.folder = Path(folder).resolve()
+        self.scale = scale
+        if self.folder.exists():
+            shutil.rmtree(self.folder)
+        self.folder.mkdir(parents=True)
+        binary = Path(binary)
+        if not binary.exists():
+            raise Failure(f"{binary} is missing: build the linux preset first")
+        self.exe = self.folder / "tambrel"
+        shutil.copy(binary, self.exe)
+        self.ini = self.folder / "tambrel.ini"
+        if settings is not None:
+            self.ini.write_bytes(settings)
+        self.process = None
+        self.log = None
+        self._app = None
+
+    def settings(self):
+        """The settings file's bytes, or None while there is none."""
+        return self.ini.read_bytes() if self.ini.exists() else None
+
+    def start(self, command=None, env=None):
+        self.log = open(self.folder / "program.log", "wb")
+        environment = dict(self.desktop.env, **(env or {}))
+        if self.scale != 1.0:
+            environment["QT_SCALE_FACTOR"] = f"{self.scale:g}"
+        self.process = self.desktop.spawn(command or [str(self.exe)], cwd=self.folder, env=environment,
+                                          stdout=self.log, stderr=subprocess.STDOUT)
+        return self
+
+    def _application(self):
+        if self._app is not None:
+            return self._app
+        pids = {self.process.pid} | _children_of(self.process.pid)
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.get_process_id() in pids:
+                app.set_cache_mask(Atspi.Cache.NONE)  # every read is a fresh one
+                self._app = app
+                return app
+        return None
+
+    def _xids(self):
+        """X windows of the program by their caption."""
+        pids = {self.process.pid} | _children_of(self.process.pid)
+        found = {}
+        for xid in self.desktop.stacking():
+            pid = self.desktop.xprop(xid, "_NET_WM_PID").rpartition("= ")[2]
+            if pid.isdigit() and int(pid) in pids:
+                name = self.desktop.xprop(xid, "_NET_WM_NAME").partition("= ")[2]
+                found.setdefault(name.strip('"'), xid)
+        return found
+
+    def _windows(self):
+        app = self._application()
+        if app is None:
+            return []
+        stacking = self.desktop.stacking()
+        xids = self._xids()
+        windows = []
+        for node in app:
+            if node is None or node.getRole() in TRANSIENT_ROLES or not _states(node).contains(pyatspi.STATE_SHOWING):
+                continue
+            windows.append(Window(self.desktop, node, xids.get(node.name), stacking, self.scale))
+        return windows
+
+    def window(self):
+        """The main window and its controls, or None while there is none."""
+        windows = [w for w in self._windows() if w.role not in ("dialog", "alert", "file chooser", "color chooser")]
+        return windows[0] if windows else None
+
+    def wait_shown(self, timeout=30):
+        """The main window once the settings load has given it its caption."""
+        return wait_until("the main window with its caption",
+                          lambda: (w := self.window()) and w.text.startswith("Tambrel v") and w.xid and w,
+                          timeout=timeout, interval=0.1)
+
+    def boxes(self):
+        """Open dialogs and message boxes."""
+        return [w for w in self._windows() if w.role in ("dialog", "alert", "file chooser", "color chooser")]
+
+    def press(self, caption, button):
+        """Clicks `button` in the dialog or message box `caption`, with the pointer."""
+        for box in self.boxes():
+            if box.text != caption:
+                continue
+            for child in _descendants(box.node):
+                if child.getRole() == pyatspi.ROLE_PUSH_BUTTON and child.name.replace("&", "") == button:
+                    extents = child.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                    centre = (extents.x + extents.width // 2, extents.y + extents.height // 2)
+                    self.desktop.click(round(centre[0] * self.scale), round(centre[1] * self.scale))
+                    return
+        raise Failure(f"no button {button!r} in a window {caption!r}")
+
+    def clipboard(self):
+        return self.desktop.clipboard()
+
+    def request_close(self):
+        """Alt+F4 on the main window: the window manager's close request, as from the title bar."""
+        window = self.window()
+        if window is None or not window.xid:
+            raise Failure("no main window to close")
+        self.desktop.run(["xdotool", "windowactivate", "--sync", str(window.xid)], check=True)
+        self.desktop.key("alt+F4")
+
+    def close(self, timeout=20):
+        """A real close request; returns the exit code."""
+        self.request_close()
+        try:
+            code = self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"tambrel still runs {timeout} s after the close request") from None
+        self.log.close()
+        return code
+
+    def stop(self):
+        """Ends the program if a failed check left it running."""
+        if self.process and self.process.poll() is None:
+            try:
+                self.request_close()
+                self.process.wait(10)
+            except (subprocess.TimeoutExpired, Failure, OSError):
+                _stop(self.process)
+        if self.log:
+            self.log.close()
+
+
+def _descendants(node):
+    for child in node:
+        if child is not None:
+            yield child
+            yield from _descendants(child)
+
+
+def _children_of(pid):
+    """Processes started by `pid` (runuser, env and the like stand between a launcher and the program)."""
+    found = set()
+    for proc in Path("/proc").iterdir():
+        try:
+            if proc.name.isdigit() and int((proc / "stat").read_text().rsplit(")", 1)[1].split()[1]) == pid:
+                found.add(int(proc.name))
+        except (OSError, IndexError, ValueError):
+            continue
+    return found | {grandchild for child in found for grandchild in _children_of(child)}
