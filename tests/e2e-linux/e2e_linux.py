@@ -330,13 +330,14 @@ def test_package(run, checks):
                    if key not in ("DBUS_SESSION_BUS_ADDRESS", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON")}
             env.update(HOME=str(home), XDG_CONFIG_HOME=str(home / "config"), XDG_RUNTIME_DIR=str(home))
             command = ["runuser", "-u", "nobody", "--", "env", *(f"{k}={v}" for k, v in env.items()), "/usr/bin/tambrel"]
-            program = run.launch(command=command)
+            program = run.launch(command=command, copy=False)
             window = wait_until("the installed program's window",
-                                lambda: program._xids().get("Tambrel v3.5 1280 x 1024 f=100%"), timeout=30)
+                                lambda: program.windows_by_caption().get("Tambrel v3.5 1280 x 1024 f=100%"), timeout=30)
             run.desktop.run(["xdotool", "windowactivate", "--sync", str(window)], check=True)
             run.desktop.key("alt+F4")
             checks.equal("exit code", program.process.wait(20), 0)
-            checks.equal("settings file in the XDG folder", (home / "config" / "tambrel" / "tambrel.ini").read_bytes(),
+            ini = home / "config" / "tambrel" / "tambrel.ini"
+            checks.equal("settings file in the XDG folder", ini.read_bytes() if ini.exists() else None,
                          settings_file("2000", "maxi", "clair", "0"))
             checks.true("nothing beside the installed program", not Path("/usr/bin/tambrel.ini").exists())
         finally:
@@ -375,8 +376,9 @@ class Run:
         finally:
             self.desktop.stop()
 
-    def launch(self, settings=None, scale=1.0, command=None):
-        program = Program(self.desktop, self.binary, self.folder / f"program{len(self.programs) + 1}", settings, scale)
+    def launch(self, settings=None, scale=1.0, command=None, copy=True):
+        program = Program(self.desktop, self.folder / f"program{len(self.programs) + 1}", settings, scale,
+                          binary=self.binary if copy else None)
         self.programs.append(program)
         return program.start(command)
 

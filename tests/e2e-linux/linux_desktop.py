@@ -165,20 +165,23 @@ class Window:
 
 
 class Program:
-    """build/linux/tambrel copied into `folder`, run on `desktop`; its settings file beside it."""
+    """build/linux/tambrel copied into `folder`, run on `desktop`; its settings file beside it.
 
-    def __init__(self, desktop, binary, folder, settings=None, scale=1.0, user=None):
+    Without a binary to copy, `start` is given the command that runs the program.
+    """
+
+    def __init__(self, desktop, folder, settings=None, scale=1.0, binary=None):
         self.desktop = desktop
         self.folder = Path(folder).resolve()
         self.scale = scale
         if self.folder.exists():
             shutil.rmtree(self.folder)
         self.folder.mkdir(parents=True)
-        binary = Path(binary)
-        if not binary.exists():
-            raise Failure(f"{binary} is missing: build the linux preset first")
         self.exe = self.folder / "tambrel"
-        shutil.copy(binary, self.exe)
+        if binary is not None:
+            if not Path(binary).exists():
+                raise Failure(f"{binary} is missing: build the linux preset first")
+            shutil.copy(binary, self.exe)
         self.ini = self.folder / "tambrel.ini"
         if settings is not None:
             self.ini.write_bytes(settings)
@@ -210,7 +213,7 @@ class Program:
                 return app
         return None
 
-    def _xids(self):
+    def windows_by_caption(self):
         """X windows of the program by their caption."""
         pids = {self.process.pid} | _children_of(self.process.pid)
         found = {}
@@ -226,7 +229,7 @@ class Program:
         if app is None:
             return []
         stacking = self.desktop.stacking()
-        xids = self._xids()
+        xids = self.windows_by_caption()
         windows = []
         for node in app:
             if node is None or node.getRole() in TRANSIENT_ROLES or not _states(node).contains(pyatspi.STATE_SHOWING):
