@@ -101,7 +101,7 @@ class Contender:
                 self.memory.append(memory)
                 self.resting.append(resting[0]), self.x_resting.append(resting[1])
                 self.moving.append(moving[0]), self.x_moving.append(moving[1])
-            desktop.run(["xdotool", "windowactivate", "--sync", window, "key", "alt+F4"])
+            desktop.run(["wmctrl", "-i", "-c", window])  # the window manager's close request
             process.wait(20)
         finally:
             if process.poll() is None:

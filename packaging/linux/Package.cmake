@@ -8,8 +8,8 @@ set(TAMBREL_PACKAGING ${CMAKE_CURRENT_LIST_DIR})
 set(TAMBREL_ICONS_DIR ${CMAKE_BINARY_DIR}/packaging/icons)
 set(TAMBREL_ICON_SIZES 16 24 32 48 64 128 256)
 
-# The icon is the program's own 32 x 32 picture; the other sizes are scaled from it, by whole
-# pixels where the factor allows, so the letters stay sharp.
+# The icon is the program's own 32 x 32 picture, drawn for the program's resources; the other
+# sizes are scaled from it, by whole pixels where the factor allows, so the letters stay sharp.
 find_program(TAMBREL_CONVERT NAMES convert REQUIRED)
 set(icon_commands)
 set(icon_files)
@@ -17,20 +17,18 @@ foreach(size ${TAMBREL_ICON_SIZES})
   list(APPEND icon_files ${TAMBREL_ICONS_DIR}/${size}/tambrel.png)
   list(APPEND icon_commands
        COMMAND ${CMAKE_COMMAND} -E make_directory ${TAMBREL_ICONS_DIR}/${size}
-       COMMAND ${TAMBREL_CONVERT} ${TAMBREL_ICONS_DIR}/tambrel.ico -scale ${size}x${size}
+       COMMAND ${TAMBREL_CONVERT} ${TAMBREL_PICTURES_DIR}/tambrel.ico -scale ${size}x${size}
                PNG32:${TAMBREL_ICONS_DIR}/${size}/tambrel.png)
 endforeach()
 add_custom_command(
   OUTPUT ${icon_files}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${TAMBREL_ICONS_DIR}
-  COMMAND ${CMAKE_CXX_COMPILER} -std=c++17 -O1 -o ${TAMBREL_ICONS_DIR}/make-pictures
-          ${PROJECT_SOURCE_DIR}/resources/MakePictures.cpp
-  COMMAND ${TAMBREL_ICONS_DIR}/make-pictures ${TAMBREL_ICONS_DIR}
   ${icon_commands}
-  DEPENDS ${PROJECT_SOURCE_DIR}/resources/MakePictures.cpp
-  COMMENT "Drawing the icon in the hicolor sizes"
+  DEPENDS ${TAMBREL_PICTURES_DIR}/tambrel.ico
+  COMMENT "Scaling the icon to the hicolor sizes"
   VERBATIM)
 add_custom_target(tambrel_icons ALL DEPENDS ${icon_files})
+# The program's build draws the icon; only one target may run that command.
+add_dependencies(tambrel_icons tambrel)
 
 install(TARGETS tambrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${TAMBREL_PACKAGING}/tambrel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

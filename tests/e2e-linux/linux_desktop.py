@@ -18,13 +18,11 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
 
 import pyatspi  # noqa: E402  (Debian's python3-pyatspi, for /usr/bin/python3)
 from gi.repository import Atspi  # noqa: E402
-from harness import Desktop, Failure, wait_until, _die_with_parent, _stop  # noqa: E402,F401
+from harness import SCREEN_HEIGHT, SCREEN_WIDTH, Desktop, Failure, wait_until, _die_with_parent, _stop  # noqa: E402,F401
 
 # Roles that hold controls without being one: the form's own surface, its scrolling area.
 CONTAINER_ROLES = {pyatspi.ROLE_FILLER, pyatspi.ROLE_SCROLL_PANE, pyatspi.ROLE_VIEWPORT, pyatspi.ROLE_PANEL,
                    pyatspi.ROLE_REDUNDANT_OBJECT}
-# Controls whose accessible name is their caption; the others are named by their hint.
-CAPTIONED_ROLES = {pyatspi.ROLE_LABEL, pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_COMBO_BOX}
 # Top-level windows that are not the form's or its dialogs'.
 TRANSIENT_ROLES = {pyatspi.ROLE_TOOL_TIP, pyatspi.ROLE_POPUP_MENU, pyatspi.ROLE_MENU, pyatspi.ROLE_WINDOW}
 
@@ -50,16 +48,33 @@ def qt_environment(display, folder):
 
 
 class LinuxDesktop(Desktop):
-    """Xvfb with openbox, as for the Windows tests, with the environment for the Qt program."""
+    """Xvfb with openbox, as for the Windows tests, and the environment for the Qt program."""
 
     def __init__(self, folder):
         super().__init__(prefix=folder)
         self.folder = Path(folder)
 
-    def __enter__(self):
-        super().__enter__()
+    def _start_x(self):
+        # Xvfb picks a free display itself and says which: tests that start at the same time
+        # cannot take the same one.
+        read, write = os.pipe()
+        try:
+            self.spawn(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24",
+                        "-nolisten", "tcp", "-noreset"], pass_fds=(write,),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            os.close(write)
+            write = None
+            with os.fdopen(read) as answer:
+                read = None
+                number = answer.readline().strip()
+        finally:
+            for fd in (read, write):
+                if fd is not None:
+                    os.close(fd)
+        if not number.isdigit():
+            raise Failure("Xvfb did not start")
+        self.display = f":{number}"
         self.env = qt_environment(self.display, self.folder)
-        return self
 
     def spawn(self, command, env=None, **options):
         """As the Windows tests' spawn, with the environment of one program's own."""
@@ -88,16 +103,13 @@ def _states(node):
     return node.getState()
 
 
-def _text(node):
-    """What the control shows: its text, or the caption by which labels and buttons are named."""
-    try:
-        return node.queryText().getText(0, -1)
-    except NotImplementedError:
-        return node.name if node.getRole() in CAPTIONED_ROLES else ""
 
 
 class Control:
-    """One control as an assistive tool sees it; `rect` is in the client area's logical pixels."""
+    """One control as an assistive tool sees it; `rect` is in the client area's logical pixels.
+
+    `text` is an edit's text, or else the accessible name: the caption of a control that has one.
+    """
 
     def __init__(self, node, origin):
         extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
@@ -105,7 +117,10 @@ class Control:
         self.role = node.getRoleName()
         self.name = node.name
         self.description = node.description
-        self.text = _text(node)
+        try:
+            self.text, self.editable = node.queryText().getText(0, -1), True
+        except NotImplementedError:
+            self.text, self.editable = node.name, False
         self.rect = (extents.x - origin[0], extents.y - origin[1], extents.width, extents.height)
         self.visible = states.contains(pyatspi.STATE_SHOWING)
         self.focus = states.contains(pyatspi.STATE_FOCUSED)
@@ -115,6 +130,23 @@ class Control:
         return f"{self.role}({self.name!r}, {self.text!r}, {self.rect}, visible={self.visible})"
 
 
+class XWindow:
+    """A managed X window: its title, client and outer rectangles, place in the stack, on-top state."""
+
+    def __init__(self, desktop, xid, z):
+        self.xid, self.z = xid, z
+        self.title = desktop.xprop(xid, "_NET_WM_NAME").partition("= ")[2][1:-1]
+        self.topmost = "_NET_WM_STATE_ABOVE" in desktop.xprop(xid, "_NET_WM_STATE")
+        frame = desktop.xprop(xid, "_NET_FRAME_EXTENTS").partition("= ")[2]
+        left, right, top, bottom = (int(v) for v in frame.split(",")) if frame else (0, 0, 0, 0)
+        geometry = dict(line.strip().split(": ", 1) for line in desktop.run(["xwininfo", "-id", str(xid)]).splitlines()
+                        if ": " in line)
+        x, y = int(geometry["Absolute upper-left X"]), int(geometry["Absolute upper-left Y"])
+        width, height = int(geometry["Width"]), int(geometry["Height"])
+        self.client = (x, y, width, height)
+        self.rect = (x - left, y - top, width + left + right, height + top + bottom)
+
+
 class Window:
     """A top-level window of the program: its caption, controls and place on the screen.
 
@@ -122,27 +154,23 @@ class Window:
     from the top of the stack, so a window in front of another has the smaller z.
     """
 
-    def __init__(self, desktop, node, xid, stacking, scale):
+    def __init__(self, node, scale, x_windows):
         extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         self.node = node
-        self.text = node.name
         self.role = node.getRoleName()
         self.scale = scale
         self.client = tuple(round(value * scale) for value in (extents.x, extents.y, extents.width, extents.height))
         self.children = []
         self._collect(node, (extents.x, extents.y))
-        self.xid = xid
-        self.z = stacking.index(xid) if xid in stacking else -1
-        self.topmost = "_NET_WM_STATE_ABOVE" in desktop.xprop(xid, "_NET_WM_STATE") if xid else False
-        self.rect = None
-        if xid:
-            frame = desktop.xprop(xid, "_NET_FRAME_EXTENTS")
-            left, right, top, bottom = (int(v) for v in frame.split("=", 1)[1].split(",")) if "=" in frame else (0,) * 4
-            geometry = dict(line.strip().split(": ", 1) for line in desktop.run(["xwininfo", "-id", str(xid)]).splitlines()
-                            if ": " in line)
-            x, y = int(geometry["Absolute upper-left X"]), int(geometry["Absolute upper-left Y"])
-            width, height = int(geometry["Width"]), int(geometry["Height"])
-            self.rect = (x - left, y - top, width + left + right, height + top + bottom)
+        # The X window with the same client rectangle: its title is the caption that the title
+        # bar shows, and the window manager tells its frame, stacking and on-top state.
+        same = [w for w in x_windows if all(abs(a - b) <= 1 for a, b in zip(w.client, self.client))]
+        x_window = same[0] if same else None
+        self.xid = x_window.xid if x_window else None
+        self.text = x_window.title if x_window else node.name
+        self.rect = x_window.rect if x_window else None
+        self.z = x_window.z if x_window else -1
+        self.topmost = x_window.topmost if x_window else False
 
     def _collect(self, node, origin):
         for child in node:
@@ -208,34 +236,31 @@ class Program:
         pids = {self.process.pid} | _children_of(self.process.pid)
         for app in pyatspi.Registry.getDesktop(0):
             if app is not None and app.get_process_id() in pids:
-                app.set_cache_mask(Atspi.Cache.NONE)  # every read is a fresh one
+                # What changes (names, states, texts) is read afresh each time; the rest once.
+                app.set_cache_mask(Atspi.Cache.ROLE | Atspi.Cache.INTERFACES | Atspi.Cache.PARENT
+                                   | Atspi.Cache.CHILDREN)
                 self._app = app
                 return app
         return None
 
-    def windows_by_caption(self):
-        """X windows of the program by their caption."""
+    def x_windows(self):
+        """The program's windows that the window manager manages, from the top of the stack down."""
         pids = {self.process.pid} | _children_of(self.process.pid)
-        found = {}
-        for xid in self.desktop.stacking():
+        found = []
+        for z, xid in enumerate(self.desktop.stacking()):
             pid = self.desktop.xprop(xid, "_NET_WM_PID").rpartition("= ")[2]
             if pid.isdigit() and int(pid) in pids:
-                name = self.desktop.xprop(xid, "_NET_WM_NAME").partition("= ")[2]
-                found.setdefault(name.strip('"'), xid)
+                found.append(XWindow(self.desktop, xid, z))
         return found
 
     def _windows(self):
         app = self._application()
         if app is None:
             return []
-        stacking = self.desktop.stacking()
-        xids = self.windows_by_caption()
-        windows = []
-        for node in app:
-            if node is None or node.getRole() in TRANSIENT_ROLES or not _states(node).contains(pyatspi.STATE_SHOWING):
-                continue
-            windows.append(Window(self.desktop, node, xids.get(node.name), stacking, self.scale))
-        return windows
+        x_windows = self.x_windows()
+        return [Window(node, self.scale, x_windows) for node in app
+                if node is not None and node.getRole() not in TRANSIENT_ROLES
+                and _states(node).contains(pyatspi.STATE_SHOWING)]
 
     def window(self):
         """The main window and its controls, or None while there is none."""
@@ -269,12 +294,13 @@ class Program:
         return self.desktop.clipboard()
 
     def request_close(self):
-        """Alt+F4 on the main window: the window manager's close request, as from the title bar."""
+        """The window manager's close request, as from the title bar's close button."""
         window = self.window()
         if window is None or not window.xid:
             raise Failure("no main window to close")
-        self.desktop.run(["xdotool", "windowactivate", "--sync", str(window.xid)], check=True)
-        self.desktop.key("alt+F4")
+        # Asked of openbox by a message, not by Alt+F4: a key goes to whichever window has the
+        # focus at that moment, which an activation just before does not always settle.
+        self.desktop.run(["wmctrl", "-i", "-c", hex(window.xid)], check=True)
 
     def close(self, timeout=20):
         """A real close request; returns the exit code."""
@@ -282,7 +308,9 @@ class Program:
         try:
             code = self.process.wait(timeout)
         except subprocess.TimeoutExpired:
-            raise Failure(f"tambrel still runs {timeout} s after the close request") from None
+            state = _process_state(self.process.pid)
+            shown = "its window is still shown" if self.x_windows() else "its window is gone"
+            raise Failure(f"tambrel still runs {timeout} s after the close request ({state}; {shown})") from None
         self.log.close()
         return code
 
@@ -296,6 +324,13 @@ class Program:
                 _stop(self.process)
         if self.log:
             self.log.close()
+
+
+def _process_state(pid):
+    try:
+        return "state " + Path(f"/proc/{pid}/status").read_text().split("State:", 1)[1].split("\n", 1)[0].strip()
+    except (OSError, IndexError):
+        return "no such process"
 
 
 def _descendants(node):
