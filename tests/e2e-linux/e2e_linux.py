@@ -87,6 +87,12 @@ def text_in(window, name):
     return child.text if child else None
 
 
+def screen_pixel(desktop, window, x, y):
+    """The colour on the screen at client-area point (x, y)."""
+    point = window.screen_point(x, y)
+    return desktop.shot(*point, 1, 1).pixel(*point)
+
+
 def start_sampling(desktop, program):
     """Moves the pointer over the window's surface, which switches sampling on, and waits for the tick."""
     desktop.move(*free_point(program.window()))
@@ -146,6 +152,19 @@ def test_start(run, checks):
         checks.equal("Panel_s1 colour on screen", commonest_colour(desktop, window, found["Panel_s1"]), (210, 210, 210))
     if "Panel3" in found:
         checks.equal("Panel3 colour on screen", commonest_colour(desktop, window, found["Panel3"]), (208, 240, 217))
+
+    if "Image1" in found:
+        left, top = found["Image1"].rect[:2]
+        checks.equal("Image1: the silver arrow", screen_pixel(desktop, window, left + 16, top + 2), (192, 192, 192))
+        checks.equal("Image1: transparent beside the arrow", screen_pixel(desktop, window, left + 1, top + 30),
+                     (240, 240, 240))
+    if "SpeedButton_couleur" in found:
+        left, top, width, height = found["SpeedButton_couleur"].rect
+        x, y = window.screen_point(left, top)
+        shot = desktop.shot(x, y, width, height)
+        colours = {tuple(shot.data[i:i + 3]) for i in range(0, len(shot.data), 3)}
+        checks.true("SpeedButton_couleur: the palette glyph, red square and blue title bar",
+                    {(255, 0, 0), (0, 0, 192)} <= colours)
 
     checks.equal("exit code", program.close(), 0)
     checks.equal("settings file", program.settings(), settings_file("2000", "maxi", "clair", "0"))
