@@ -4,9 +4,8 @@
     /usr/bin/python3 e2e_linux.py --binary build/linux/tambrel --package DEB --work DIR TEST
 
 Each TEST starts its own display and D-Bus session, and runs the program from a fresh folder of
-its own. The
-window's layout, texts and settings bytes are the same as for tambrel.exe: the tables come from
-the Windows tests (tests/e2e/e2e.py).
+its own. The window's layout, texts and settings bytes are those of tambrel.exe: the tables come
+from the Windows tests (tests/e2e/e2e.py).
 """
 
 import argparse

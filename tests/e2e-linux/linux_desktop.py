@@ -25,6 +25,8 @@ CONTAINER_ROLES = {pyatspi.ROLE_FILLER, pyatspi.ROLE_SCROLL_PANE, pyatspi.ROLE_V
                    pyatspi.ROLE_REDUNDANT_OBJECT}
 # Top-level windows that are not the form's or its dialogs'.
 TRANSIENT_ROLES = {pyatspi.ROLE_TOOL_TIP, pyatspi.ROLE_POPUP_MENU, pyatspi.ROLE_MENU, pyatspi.ROLE_WINDOW}
+# The message boxes' and the colour dialog's.
+DIALOG_ROLES = ("dialog", "alert", "color chooser")
 
 
 def qt_environment(display, folder):
@@ -99,12 +101,6 @@ class LinuxDesktop(Desktop):
         return result.stdout.decode("utf-8") if result.returncode == 0 else None
 
 
-def _states(node):
-    return node.getState()
-
-
-
-
 class Control:
     """One control as an assistive tool sees it; `rect` is in the client area's logical pixels.
 
@@ -113,7 +109,7 @@ class Control:
 
     def __init__(self, node, origin):
         extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        states = _states(node)
+        states = node.getState()
         self.role = node.getRoleName()
         self.name = node.name
         self.description = node.description
@@ -124,7 +120,6 @@ class Control:
         self.rect = (extents.x - origin[0], extents.y - origin[1], extents.width, extents.height)
         self.visible = states.contains(pyatspi.STATE_SHOWING)
         self.focus = states.contains(pyatspi.STATE_FOCUSED)
-        self.node = node
 
     def __repr__(self):
         return f"{self.role}({self.name!r}, {self.text!r}, {self.rect}, visible={self.visible})"
@@ -176,7 +171,7 @@ class Window:
         for child in node:
             if child is None:
                 continue
-            if child.getRoleName() and child.getRole() in CONTAINER_ROLES and not child.name:
+            if child.getRole() in CONTAINER_ROLES and not child.name:
                 self._collect(child, origin)
             else:
                 self.children.append(Control(child, origin))
@@ -221,9 +216,9 @@ class Program:
         """The settings file's bytes, or None while there is none."""
         return self.ini.read_bytes() if self.ini.exists() else None
 
-    def start(self, command=None, env=None):
+    def start(self, command=None):
         self.log = open(self.folder / "program.log", "wb")
-        environment = dict(self.desktop.env, **(env or {}))
+        environment = dict(self.desktop.env)
         if self.scale != 1.0:
             environment["QT_SCALE_FACTOR"] = f"{self.scale:g}"
         self.process = self.desktop.spawn(command or [str(self.exe)], cwd=self.folder, env=environment,
@@ -260,11 +255,11 @@ class Program:
         x_windows = self.x_windows()
         return [Window(node, self.scale, x_windows) for node in app
                 if node is not None and node.getRole() not in TRANSIENT_ROLES
-                and _states(node).contains(pyatspi.STATE_SHOWING)]
+                and node.getState().contains(pyatspi.STATE_SHOWING)]
 
     def window(self):
         """The main window and its controls, or None while there is none."""
-        windows = [w for w in self._windows() if w.role not in ("dialog", "alert", "file chooser", "color chooser")]
+        windows = [w for w in self._windows() if w.role not in DIALOG_ROLES]
         return windows[0] if windows else None
 
     def wait_shown(self, timeout=30):
@@ -275,7 +270,7 @@ class Program:
 
     def boxes(self):
         """Open dialogs and message boxes."""
-        return [w for w in self._windows() if w.role in ("dialog", "alert", "file chooser", "color chooser")]
+        return [w for w in self._windows() if w.role in DIALOG_ROLES]
 
     def press(self, caption, button):
         """Clicks `button` in the dialog or message box `caption`, with the pointer."""
