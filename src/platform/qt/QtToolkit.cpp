@@ -83,7 +83,6 @@ std::unique_ptr<ControlPeer> QtToolkit::CreatePeer(TImage& image) {
 std::unique_ptr<TimerPeer> QtToolkit::CreatePeer(TTimer& timer) { return std::make_unique<NativeTimer>(timer); }
 
 void QtToolkit::ApplicationChanged(const TApplication& application) {
-  QApplication::setApplicationDisplayName(QString::fromStdString(application.Title()));
   hints_.Apply({application.ShowHint(), application.HintPause(), application.HintHidePause()});
 }
 
