@@ -45,6 +45,7 @@ QtToolkit::QtToolkit()
         if (mainForm_) mainForm_->Form().EndingSession();
       })) {
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+  FormWindow::InstallAccessibility();
   PanelWidget::InstallAccessibility();
 }
 
