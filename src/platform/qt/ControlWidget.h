@@ -10,7 +10,7 @@
 //   panel without one          panel         its caption, else its hint    description "#RRGGBB"
 //                                                                          when it has no caption
 //   edit                       text          its hint, else object name    text: the field's text
-//   drop-down list             combo box     its hint, else object name
+//   drop-down list             combo box     its selected item (Qt's own naming of a list)
 //   picture button             push button   its hint, else object name
 //   picture                    image         object name
 //   the form                   frame         its caption

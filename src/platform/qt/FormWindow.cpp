@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -117,6 +118,17 @@ class FormWindow::TabKeys final : public QObject {
  private:
   FormWindow& owner_;
 };
+
+void FormWindow::InstallAccessibility() {
+  static const bool installed = [] {
+    QAccessible::installFactory([](const QString&, QObject* object) -> QAccessibleInterface* {
+      if (auto* window = dynamic_cast<TopLevel*>(object)) return new QAccessibleWidget(window, QAccessible::Window);
+      return nullptr;
+    });
+    return true;
+  }();
+  (void)installed;
+}
 
 FormWindow::FormWindow(QtToolkit& toolkit, TForm& form)
     : toolkit_(toolkit),

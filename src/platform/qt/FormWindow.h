@@ -24,6 +24,8 @@ class FormWindow final : public FormPeer {
   FormWindow& operator=(const FormWindow&) = delete;
 
   static FormWindow* FromHandle(WindowHandle handle) { return reinterpret_cast<FormWindow*>(handle); }
+  // Lets assistive technologies see the window as a frame, not as the scroll area it also is.
+  static void InstallAccessibility();
 
   // ---- FormPeer ----
   void Update(Property property) override;

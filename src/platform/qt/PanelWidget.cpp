@@ -89,10 +89,14 @@ PanelWidget::PanelWidget(FormWindow& form, TPanel& panel) : ChildPeer(form, pane
 }
 
 void PanelWidget::InstallAccessibility() {
-  QAccessible::installFactory([](const QString&, QObject* object) -> QAccessibleInterface* {
-    if (auto* panel = dynamic_cast<Face*>(object)) return new Accessible(panel);
-    return nullptr;
-  });
+  static const bool installed = [] {
+    QAccessible::installFactory([](const QString&, QObject* object) -> QAccessibleInterface* {
+      if (auto* panel = dynamic_cast<Face*>(object)) return new Accessible(panel);
+      return nullptr;
+    });
+    return true;
+  }();
+  (void)installed;
 }
 
 void PanelWidget::Mirror(Property property) {

@@ -1,6 +1,5 @@
 #include "platform/qt/Pictures.h"
 
-#include <QBitmap>
 #include <QImage>
 
 namespace platform::qt {
@@ -8,9 +7,15 @@ namespace platform::qt {
 QPixmap TransparentPicture(const std::string& resource) {
   QImage image(QStringLiteral(":/") + QString::fromStdString(resource));
   if (image.isNull()) return {};
-  QPixmap picture = QPixmap::fromImage(image);
-  picture.setMask(QBitmap::fromImage(image.createMaskFromColor(image.pixel(0, image.height() - 1), Qt::MaskOutColor)));
-  return picture;
+  image = image.convertToFormat(QImage::Format_ARGB32);
+  const QRgb transparent = image.pixel(0, image.height() - 1);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if (line[x] == transparent) line[x] = qRgba(0, 0, 0, 0);
+    }
+  }
+  return QPixmap::fromImage(image);
 }
 
 }  // namespace platform::qt

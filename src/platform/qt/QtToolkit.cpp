@@ -45,6 +45,7 @@ QtToolkit::QtToolkit()
         if (mainForm_) mainForm_->Form().EndingSession();
       })) {
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+  FormWindow::InstallAccessibility();
   PanelWidget::InstallAccessibility();
 }
 
@@ -83,7 +84,6 @@ std::unique_ptr<ControlPeer> QtToolkit::CreatePeer(TImage& image) {
 std::unique_ptr<TimerPeer> QtToolkit::CreatePeer(TTimer& timer) { return std::make_unique<NativeTimer>(timer); }
 
 void QtToolkit::ApplicationChanged(const TApplication& application) {
-  QApplication::setApplicationDisplayName(QString::fromStdString(application.Title()));
   hints_.Apply({application.ShowHint(), application.HintPause(), application.HintHidePause()});
 }
 
