@@ -154,7 +154,8 @@ def test_start(run, checks):
 
     if "Image1" in found:
         left, top = found["Image1"].rect[:2]
-        checks.equal("Image1: the silver arrow", screen_pixel(desktop, window, left + 16, top + 2), (192, 192, 192))
+        # Its top rows lie under Panel4.
+        checks.equal("Image1: the silver arrow", screen_pixel(desktop, window, left + 16, top + 12), (192, 192, 192))
         checks.equal("Image1: transparent beside the arrow", screen_pixel(desktop, window, left + 1, top + 30),
                      (240, 240, 240))
     if "SpeedButton_couleur" in found:

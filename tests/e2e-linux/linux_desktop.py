@@ -23,6 +23,8 @@ from harness import SCREEN_HEIGHT, SCREEN_WIDTH, Desktop, Failure, wait_until, _
 # Roles that hold controls without being one: the form's own surface, its scrolling area.
 CONTAINER_ROLES = {pyatspi.ROLE_FILLER, pyatspi.ROLE_SCROLL_PANE, pyatspi.ROLE_VIEWPORT, pyatspi.ROLE_PANEL,
                    pyatspi.ROLE_REDUNDANT_OBJECT}
+# The window's own parts, not controls.
+WINDOW_PART_ROLES = {pyatspi.ROLE_SCROLL_BAR}
 # Top-level windows that are not the form's or its dialogs'.
 TRANSIENT_ROLES = {pyatspi.ROLE_TOOL_TIP, pyatspi.ROLE_POPUP_MENU, pyatspi.ROLE_MENU, pyatspi.ROLE_WINDOW}
 # The message boxes' and the colour dialog's.
@@ -173,7 +175,7 @@ class Window:
                 continue
             if child.getRole() in CONTAINER_ROLES and not child.name:
                 self._collect(child, origin)
-            else:
+            elif child.getRole() not in WINDOW_PART_ROLES:
                 self.children.append(Control(child, origin))
 
     def labels(self):
