@@ -185,13 +185,16 @@ def test_sampling(run, checks):
     start_sampling(desktop, program)
     desktop.move(*spot)
     rested = time.monotonic()
-    # One reading of the window, while the capture delay runs.
+    # A reading of the window takes a few tenths of a second, one control after the other: Edit1
+    # is read in the same reading that first shows the colour, well before the capture is due,
+    # and the other displays of that tick in the next.
     window = wait_until("Panel_s1 to read ' 18, 52, 86'",
                         lambda: (w := program.window()) and text_in(w, "Panel_s1") == " 18, 52, 86" and w, timeout=5)
+    checks.equal("Edit1 before the delay", text_in(window, "Edit1"), "")
+    window = program.window()
     found = controls(window)
     checks.equal("Panel_s2 text", found["Panel_s2"].text, "#123456")
     checks.equal("Label1 text", found["Label1"].text, "X,Y :   450,  500")
-    checks.equal("Edit1 before the delay", found["Edit1"].text, "")
     checks.equal("Panel4 colour on screen", commonest_colour(desktop, window, found["Panel4"]), colour)
     checks.equal("Panel4 colour for assistive tools", found["Panel4"].description, "#123456")
 
