@@ -447,16 +447,21 @@ def main():
         remove_prefix(prefix)
         return 0
 
+    return run_checked(args.test, TESTS[args.test], prefix, args.windows_build, args.work / "runs" / args.test)
+
+
+def run_checked(name, test, prefix, windows_build, folder):
+    """Runs `test(run, checks)` on a desktop of its own and prints every failed check; the exit code."""
     def overtime(*_):
         raise Failure("the test ran for more than 150 s")
     signal.signal(signal.SIGALRM, overtime)
     signal.signal(signal.SIGTERM, overtime)
     signal.alarm(150)
 
-    with Run(prefix, args.windows_build, args.work / "runs" / args.test) as run:
+    with Run(prefix, windows_build, folder) as run:
         checks = Checks(run.save_screen)
         try:
-            TESTS[args.test](run, checks)
+            test(run, checks)
         except Failure as failure:
             checks.fail(str(failure))
         except Exception:
@@ -466,7 +471,7 @@ def main():
     if checks.failures:
         print(f"screen at the first failure: {run.screenshot}")
         return 1
-    print(f"{args.test}: all checks passed")
+    print(f"{name}: all checks passed")
     return 0
 
 if __name__ == "__main__":

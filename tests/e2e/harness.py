@@ -80,11 +80,19 @@ def wait_for_wineserver(prefix, timeout=20.0):
         subprocess.run(["wineserver", "-k"], env=env, timeout=10, check=False)
 
 
+# The window is designed for Arial; Liberation Sans has its metrics, where Wine's own fallback is wider.
+ARIAL_SUBSTITUTE = "Liberation Sans"
+ARIAL_SUBSTITUTE_FILE = Path("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf")
+
+
 def create_prefix(prefix):
-    """A fresh prefix with Wine's own fonts, so that "MS Sans Serif" resolves as on Windows."""
+    """A fresh prefix with Wine's own fonts, so that "MS Sans Serif" resolves as on Windows, and
+    Arial drawn with Liberation Sans, so that captions take the room they take on Windows."""
     fonts = sorted(Path("/usr/share/wine/fonts").glob("*"))
     if not fonts:
         raise Failure("Wine's fonts are missing from /usr/share/wine/fonts (Debian package fonts-wine)")
+    if not ARIAL_SUBSTITUTE_FILE.exists():
+        raise Failure(f"{ARIAL_SUBSTITUTE_FILE} is missing (Debian package fonts-liberation)")
     if prefix.exists():
         wait_for_wineserver(prefix)
         shutil.rmtree(prefix)
@@ -92,6 +100,9 @@ def create_prefix(prefix):
     with Desktop(prefix) as desktop:
         subprocess.run(["wineboot", "-i"], env=desktop.env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=180, check=True)
+        subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\Fonts\Replacements", "/v", "Arial",
+                        "/t", "REG_SZ", "/d", ARIAL_SUBSTITUTE, "/f"], env=desktop.env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=60, check=True)
         wait_for_wineserver(prefix)
     target = prefix / "drive_c" / "windows" / "Fonts"
     target.mkdir(parents=True, exist_ok=True)
