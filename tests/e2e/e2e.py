@@ -565,8 +565,9 @@ def test_killed_while_saving(run, checks, kills=200):
                 saver.stdout.close()
             if not checks.true(f"kill {kill} (seed {seed}): the save loop saved after the kill before", started):
                 return
-            content = ini.read_bytes()
-            if not checks.true(f"kill {kill} (seed {seed}): a whole version", content in versions, repr(content)):
+            content = ini.read_bytes() if ini.exists() else None
+            if not checks.true(f"kill {kill} (seed {seed}): a whole version", content in versions,
+                               "no file" if content is None else repr(content)):
                 return
     finally:
         subprocess.run(["wineserver", "-k"], env=env, timeout=20, check=False)
