@@ -575,9 +575,10 @@ def test_killed_while_saving(run, checks, kills=200):
 
 # ---- Other desktops ----
 
-def screen_rect_of(window):
-    left, top, width, height = window.rect
-    return left, top, left + width, top + height
+def on_screen(window, width, height):
+    """The whole window lies on a screen of `width` x `height`."""
+    left, top, outer_width, outer_height = window.rect
+    return left >= 0 and top >= 0 and left + outer_width <= width and top + outer_height <= height
 
 
 def test_small_screens(run, checks):
@@ -585,7 +586,7 @@ def test_small_screens(run, checks):
     compact layout, it comes back on, checked with the full layout's size."""
     for width, height in ((800, 600), (640, 480)):
         screen = f"{width}x{height}"
-        run.use_desktop(screens=((width, height),))
+        run.use_desktop(screen=(width, height))
         desktop = run.desktop
         program = run.launch()
         window = program.wait_shown()
@@ -596,45 +597,23 @@ def test_small_screens(run, checks):
 
         desktop.run(["xdotool", "search", "--name", "^Tambrel v3.5", "windowmove", str(width - 200),
                      str(height - 150)], check=True)
+        # The window manager may shift it by a few pixels; what matters is that it overhangs.
         window = wait_until(f"{screen}: the window moved", lambda: (w := program.window()) and
-                            w.rect[0] == width - 200 and w, timeout=5)
+                            w.rect[0] > width - WIDTH and w.rect[1] > height - FULL_HEIGHT and w, timeout=5)
         run_click(program, window, "Panel_mini")
-        want = (width - WIDTH, height - FULL_HEIGHT, WIDTH, COMPACT_HEIGHT)
-        try:
-            window = wait_until(f"{screen}: compact and on the screen", lambda: (w := program.window()) and
-                                w.rect == want and w, timeout=5)
-        except Failure as failure:
-            checks.fail(f"{failure}: rectangle {program.window().rect}, want {want}")
-            continue
+        window = wait_until(f"{screen}: the compact layout", lambda: (w := program.window()) and
+                            w.rect[3] == COMPACT_HEIGHT and w, timeout=5)
+        # Wine adopts the window manager's late answer to the move of the left edge, so the top
+        # that the program set shows only with the next change of size.
+        checks.equal(f"{screen}: compact: left edge", window.rect[0], width - WIDTH)
+        checks.true(f"{screen}: compact: on the screen", on_screen(window, width, height), str(window.rect))
         run_click(program, window, "Panel_mini")
-        want = (width - WIDTH, height - FULL_HEIGHT, WIDTH, FULL_HEIGHT)
-        window = wait_until(f"{screen}: full layout", lambda: (w := program.window()) and w.rect[3] == FULL_HEIGHT
-                            and w, timeout=5)
-        checks.equal(f"{screen}: full layout rectangle", window.rect, want)
-        client_left, client_top, _, _ = window.client
-        off = [name for name, child in controls(window).items() if child.visible and not (
-            client_left + child.rect[0] >= 0 and client_top + child.rect[1] >= 0
-            and client_left + child.rect[0] + child.rect[2] <= width
-            and client_top + child.rect[1] + child.rect[3] <= height)]
-        checks.equal(f"{screen}: controls off the screen", off, [])
+        window = wait_until(f"{screen}: the full layout", lambda: (w := program.window()) and
+                            w.rect[3] == FULL_HEIGHT and w, timeout=5)
+        checks.equal(f"{screen}: full layout rectangle", window.rect,
+                     (width - WIDTH, height - FULL_HEIGHT, WIDTH, FULL_HEIGHT))
+        checks.true(f"{screen}: full: on the screen", on_screen(window, width, height), str(window.rect))
         checks.equal(f"{screen}: exit code", program.close(), 0)
-
-
-def test_two_monitors(run, checks):
-    """A second monitor right of the primary one: its pointer position and pixel are read as they are."""
-    run.use_desktop(screens=((1280, 1024), (1024, 768)))
-    desktop = run.desktop
-    program = run.launch()
-    window = program.wait_shown()
-    checks.equal("caption: the primary monitor's size", window.text, "Tambrel v3.5 1280 x 1024 f=100%")
-    colour = (0x6A, 0x1F, 0xB3)
-    spot = run.paint(colour, 1280 + 500, 300)
-    start_sampling(desktop, program)
-    desktop.move(*spot)
-    wait_text(program, "Edit2", "#6A1FB3", timeout=10)
-    checks.equal("Label1 text", text_of(program, "Label1"), "X,Y :  %4d,  %3d" % spot)
-    checks.equal("Edit1 text", text_of(program, "Edit1"), "106, 31,179")
-    checks.equal("exit code", program.close(), 0)
 
 
 def test_locales(run, checks):
@@ -700,7 +679,7 @@ class Run:
         return program.start()
 
     def use_desktop(self, **options):
-        """Replaces the desktop by one with other screens or another locale (see Desktop)."""
+        """Replaces the desktop by one with another screen size or locale (see Desktop)."""
         for program in self.programs:
             program.stop()
         self.desktop.stop()

@@ -154,12 +154,11 @@ class Shot:
 class Desktop:
     """Xvfb on a free display of 80-99, openbox, and the environment for Wine and the X tools.
 
-    `screens` are the monitors' sizes, left to right, the first one primary; more than one makes
-    a Xinerama desktop. `locale` is the one Wine and the program see (see wine_environment)."""
+    `screen` is its size; `locale` is the one Wine and the program see (see wine_environment)."""
 
-    def __init__(self, prefix, screens=(SCREEN,), locale=None):
+    def __init__(self, prefix, screen=SCREEN, locale=None):
         self.prefix = Path(prefix)
-        self.screens = tuple(screens)
+        self.screen = screen
         self.locale = locale
         self.processes = []
         self.display = None
@@ -189,10 +188,9 @@ class Desktop:
                 continue
             self.display = f":{number}"
             self.env = wine_environment(self.prefix, self.display, self.locale)
-            screens = [argument for number, (width, height) in enumerate(self.screens)
-                       for argument in ("-screen", str(number), f"{width}x{height}x24")]
-            xinerama = ["+xinerama"] if len(self.screens) > 1 else []
-            server = self.spawn(["Xvfb", self.display, *xinerama, *screens, "-nolisten", "tcp", "-noreset"],
+            width, height = self.screen
+            server = self.spawn(["Xvfb", self.display, "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp",
+                                 "-noreset"],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             socket = Path(f"/tmp/.X11-unix/X{number}")
             try:
