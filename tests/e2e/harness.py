@@ -17,7 +17,7 @@ import time
 import zlib
 from pathlib import Path
 
-SCREEN_WIDTH, SCREEN_HEIGHT = 1280, 1024
+SCREEN = (1280, 1024)
 DISPLAYS = range(80, 100)
 MAIN_CAPTION_PREFIX = "Tambrel v3.5"
 
@@ -55,20 +55,39 @@ def _stop(process, timeout=5.0):
         process.wait()
 
 
-def wine_environment(prefix, display=None):
-    env = {key: value for key, value in os.environ.items() if not key.startswith(("WINE", "LC_", "DISPLAY"))}
+def wine_environment(prefix, display=None, locale=None):
+    """`locale` is a glibc locale name such as "fr_FR.UTF-8", compiled beside the prefix when the
+    system lacks it; by default English system dialogs and "." as the decimal separator,
+    whatever the machine's locale."""
+    env = {key: value for key, value in os.environ.items()
+           if not key.startswith(("WINE", "LC_", "DISPLAY", "LOCPATH"))}
     env.update(
         WINEPREFIX=str(prefix),
         WINEDEBUG="-all",
         # No Mono/Gecko installer prompt, no desktop menu entries, no debugger dialog on a crash.
         WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe,winedbg.exe=d",
-        # English system dialogs and "." as the decimal separator, whatever the machine's locale.
-        LANG="C.UTF-8",
-        LC_ALL="C.UTF-8",
+        LANG=locale or "C.UTF-8",
+        LC_ALL=locale or "C.UTF-8",
     )
+    if locale:
+        env["LOCPATH"] = str(_compiled_locales(Path(prefix).parent, locale))
     if display:
         env["DISPLAY"] = display
     return env
+
+
+def _compiled_locales(folder, locale):
+    """A folder holding `locale` for glibc's LOCPATH: Wine takes its user locale from there."""
+    folder = folder / "locales"
+    if not (folder / locale / "LC_NUMERIC").exists():
+        language = locale.split(".")[0]
+        folder.mkdir(parents=True, exist_ok=True)
+        result = subprocess.run(["localedef", "-i", language, "-f", "UTF-8", str(folder / locale)],
+                                capture_output=True, timeout=60)
+        if not (folder / locale / "LC_NUMERIC").exists():
+            raise Failure(f"localedef could not compile {locale} (Debian package locales): "
+                          f"{result.stderr.decode(errors='replace')}")
+    return folder
 
 
 def wait_for_wineserver(prefix, timeout=20.0):
@@ -144,10 +163,14 @@ class Shot:
 
 
 class Desktop:
-    """Xvfb on a free display of 80-99, openbox, and the environment for Wine and the X tools."""
+    """Xvfb on a free display of 80-99, openbox, and the environment for Wine and the X tools.
 
-    def __init__(self, prefix):
+    `screen` is its size; `locale` is the one Wine and the program see (see wine_environment)."""
+
+    def __init__(self, prefix, screen=SCREEN, locale=None):
         self.prefix = Path(prefix)
+        self.screen = screen
+        self.locale = locale
         self.processes = []
         self.display = None
         self.env = None
@@ -175,9 +198,10 @@ class Desktop:
             if Path(f"/tmp/.X{number}-lock").exists() or Path(f"/tmp/.X11-unix/X{number}").exists():
                 continue
             self.display = f":{number}"
-            self.env = wine_environment(self.prefix, self.display)
-            server = self.spawn(["Xvfb", self.display, "-screen", "0", f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24",
-                                 "-nolisten", "tcp", "-noreset"],
+            self.env = wine_environment(self.prefix, self.display, self.locale)
+            width, height = self.screen
+            server = self.spawn(["Xvfb", self.display, "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp",
+                                 "-noreset"],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             socket = Path(f"/tmp/.X11-unix/X{number}")
             try:
@@ -326,6 +350,7 @@ class Program:
         if settings is not None:
             self.ini.write_bytes(settings)
         self.process = None
+        self.log_path = self.folder / "wine.log"  # elsewhere when the folder will not be writable
         self.log = None
 
     def settings(self):
@@ -333,7 +358,7 @@ class Program:
         return self.ini.read_bytes() if self.ini.exists() else None
 
     def start(self):
-        self.log = open(self.folder / "wine.log", "wb")
+        self.log = open(self.log_path, "wb")
         self.process = self.desktop.spawn(["wine", str(self.exe)], cwd=self.folder, stdout=self.log,
                                           stderr=subprocess.STDOUT)
         return self

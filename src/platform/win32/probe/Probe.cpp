@@ -8,6 +8,8 @@
 //   tambrel_probe clipboard                 the clipboard's CF_UNICODETEXT
 //   tambrel_probe lock-clipboard SECONDS    holds the clipboard open
 //   tambrel_probe lock-file PATH SECONDS    holds a file open, shared with nobody
+//   tambrel_probe save-loop PATH A B        saves the settings file with tambrel.exe's own code,
+//                                           line 1 alternating between A and B, until killed
 //
 // Output is UTF-8, one record per line: a kind, then tab-separated key=value fields whose values
 // escape backslash, tab, CR and LF. Exit code 0 on success, 1 when the window asked for is absent.
@@ -19,6 +21,8 @@
 #include <cwchar>
 #include <string>
 #include <vector>
+
+#include "platform/win32/AtomicFile.h"
 
 namespace {
 
@@ -257,9 +261,25 @@ int LockFile(const wchar_t* path, double seconds) {
   return 0;
 }
 
+// Twenty lines, each ended by CR LF: `first`, then "ligne 2" to "ligne 20", so that a file cut
+// short anywhere shows.
+std::string SettingsWith(const std::wstring& first) {
+  std::string bytes = Utf8(first) + "\r\n";
+  for (int line = 2; line <= 20; ++line) bytes += "ligne " + std::to_string(line) + "\r\n";
+  return bytes;
+}
+
+// For the test that kills the process at random moments while it saves.
+int SaveLoop(const std::wstring& path, const std::wstring& first, const std::wstring& second) {
+  const std::string contents[] = {SettingsWith(first), SettingsWith(second)};
+  if (!platform::win32::SaveAtomically(path, contents[0])) return 1;
+  Emit("saving");
+  for (unsigned long long count = 1;; ++count) platform::win32::SaveAtomically(path, contents[count % 2]);
+}
+
 int Usage() {
   std::fputs("usage: tambrel_probe list | boxes | close | press CAPTION BUTTON | clipboard | lock-clipboard SECONDS"
-             " | lock-file PATH SECONDS\n",
+             " | lock-file PATH SECONDS | save-loop PATH A B\n",
              stderr);
   return 2;
 }
@@ -276,5 +296,6 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"clipboard" && argc == 2) return Clipboard();
   if (command == L"lock-clipboard" && argc == 3) return LockClipboard(std::wcstod(argv[2], nullptr));
   if (command == L"lock-file" && argc == 4) return LockFile(argv[2], std::wcstod(argv[3], nullptr));
+  if (command == L"save-loop" && argc == 5) return SaveLoop(argv[2], argv[3], argv[4]);
   return Usage();
 }
