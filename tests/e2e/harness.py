@@ -330,22 +330,24 @@ def parse_records(output, top_kinds):
 
 
 class Program:
-    """tambrel.exe copied into `folder`, run under Wine on `desktop`."""
+    """tambrel.exe copied into `folder`, run under Wine on `desktop`; with `in_place`, the exe that
+    `folder` already holds (as a user unpacked it), run where it is."""
 
-    def __init__(self, desktop, windows_build, folder, settings=None):
+    def __init__(self, desktop, windows_build, folder, settings=None, in_place=False):
         self.desktop = desktop
         self.folder = Path(folder).resolve()
         windows_build = Path(windows_build).resolve()
         self.probe_exe = windows_build / "tambrel_probe.exe"
-        source = windows_build / "tambrel.exe"
+        source = self.folder / "tambrel.exe" if in_place else windows_build / "tambrel.exe"
         for needed in (source, self.probe_exe):
             if not needed.exists():
                 raise Failure(f"{needed} is missing: build the windows preset first")
-        if self.folder.exists():
-            shutil.rmtree(self.folder)
-        self.folder.mkdir(parents=True)
         self.exe = self.folder / "tambrel.exe"
-        shutil.copy(source, self.exe)
+        if not in_place:
+            if self.folder.exists():
+                shutil.rmtree(self.folder)
+            self.folder.mkdir(parents=True)
+            shutil.copy(source, self.exe)
         self.ini = self.folder / "tambrel.ini"
         if settings is not None:
             self.ini.write_bytes(settings)

@@ -20,19 +20,6 @@ from harness import Program  # noqa: E402
 CONTENTS = ["LISEZMOI.txt", "SHA256SUMS", "tambrel.exe"]
 
 
-class UnpackedProgram(Program):
-    """The tambrel.exe found in `folder`, run there as it is (not a copy from the build)."""
-
-    def __init__(self, desktop, windows_build, folder):
-        self.desktop = desktop
-        self.folder = Path(folder).resolve()
-        self.probe_exe = Path(windows_build).resolve() / "tambrel_probe.exe"
-        self.exe = self.folder / "tambrel.exe"
-        self.ini = self.folder / "tambrel.ini"
-        self.process = None
-        self.log = None
-
-
 def test_package(run, checks, archive):
     unpacked = run.folder / "unpacked"
     unpacked.mkdir()
@@ -54,7 +41,7 @@ def test_package(run, checks, archive):
     checks.true("LISEZMOI.txt has Windows line ends only", guide.endswith(b"\r\n") and b"\r" not in bare
                 and b"\n" not in bare)
 
-    program = UnpackedProgram(run.desktop, run.windows_build, unpacked)
+    program = Program(run.desktop, run.windows_build, unpacked, in_place=True)
     run.programs.append(program)
     program.start().wait_shown()
     capture(run, program, (0x5A, 0x1F, 0xC3))
