@@ -616,6 +616,30 @@ def test_small_screens(run, checks):
         checks.equal(f"{screen}: exit code", program.close(), 0)
 
 
+def test_second_monitor(run, checks):
+    """A 1024 x 768 monitor right of the 1280 x 1024 primary: the window and caption go by the
+    primary, and a colour on the second monitor is sampled and captured."""
+    run.use_desktop(second_monitor=(1024, 768))
+    desktop = run.desktop
+    program = run.launch()
+    window = program.wait_shown()
+    checks.equal("monitors", program.probe("monitors")[1].splitlines(),
+                 ["monitor\trect=0,0,1280,1024\tprimary=1", "monitor\trect=1280,0,1024,768\tprimary=0"])
+    checks.equal("caption", window.text, "Tambrel v3.5 1280 x 1024 f=100%")
+    checks.equal("outer rectangle", window.rect, (LEFT, TOP, WIDTH, FULL_HEIGHT))
+    checks.equal("pointer moved to the primary's centre", desktop.pointer(), (640, 512))
+
+    spot = run.paint((0x9A, 0x3C, 0xE1), 1700, 300)
+    start_sampling(desktop, program)
+    desktop.move(*spot)
+    wait_text(program, "Edit1", "154, 60,225", timeout=10)
+    found = controls(program.window())
+    for name, want in (("Label1", "X,Y :  1800,  400"), ("Panel_s1", "154, 60,225"), ("Panel_s2", "#9A3CE1"),
+                       ("Edit2", "#9A3CE1")):
+        checks.equal(f"{name} text", found[name].text, want)
+    checks.equal("exit code", program.close(), 0)
+
+
 def test_locales(run, checks):
     """French and German: the decimal comma in the countdown and the labels; the delay field works."""
     for locale in ("fr_FR.UTF-8", "de_DE.UTF-8"):

@@ -162,18 +162,68 @@ class Shot:
         return tuple(max(counts, key=counts.get))
 
 
+def _modeline(width, height):
+    """A 60 Hz mode of `width` x `height` (the dummy driver takes any timings)."""
+    htotal, vtotal = width + 408, height + 42
+    return (f'Modeline "{width}x{height}" {htotal * vtotal * 60 / 1e6:.2f} {width} {width + 48} {width + 160} '
+            f'{htotal} {height} {height + 1} {height + 4} {vtotal} +hsync +vsync')
+
+
+def _two_monitor_config(primary, second):
+    """An Xorg configuration: one dummy screen with two RandR outputs, `second` right of `primary`,
+    tops aligned, and no input devices but the X server's own (xdotool types through XTEST)."""
+    monitors = []
+    for name, size, placement in (("primary", primary, 'Option "Primary" "true"'),
+                                  ("second", second, 'Option "RightOf" "primary"')):
+        monitors.append(f"""Section "Monitor"
+  Identifier "{name}"
+  {_modeline(*size)}
+  Option "PreferredMode" "{size[0]}x{size[1]}"
+  Option "Enable" "true"
+  {placement}
+EndSection
+""")
+    width, height = primary[0] + second[0], max(primary[1], second[1])
+    return "".join(monitors) + f"""Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "AutoEnableDevices" "false"
+EndSection
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 65536
+  Option "Monitor-DUMMY0" "primary"
+  Option "Monitor-DUMMY1" "second"
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "primary"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual {width} {height}
+  EndSubSection
+EndSection
+"""
+
+
 class Desktop:
     """Xvfb on a free display of 80-99, openbox, and the environment for Wine and the X tools.
 
-    `screen` is its size; `locale` is the one Wine and the program see (see wine_environment)."""
+    `screen` is its size; `locale` is the one Wine and the program see (see wine_environment).
+    With `second_monitor` (a size), a second monitor stands right of the primary one (`screen`),
+    tops aligned: Xvfb cannot place one there, so the X server is then Xorg with the dummy driver."""
 
-    def __init__(self, prefix, screen=SCREEN, locale=None):
+    def __init__(self, prefix, screen=SCREEN, locale=None, second_monitor=None):
         self.prefix = Path(prefix)
         self.screen = screen
         self.locale = locale
+        self.second_monitor = second_monitor
         self.processes = []
         self.display = None
         self.env = None
+        self.files = None  # the Xorg configuration and log
 
     def __enter__(self):
         try:
@@ -199,10 +249,8 @@ class Desktop:
                 continue
             self.display = f":{number}"
             self.env = wine_environment(self.prefix, self.display, self.locale)
-            width, height = self.screen
-            server = self.spawn(["Xvfb", self.display, "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp",
-                                 "-noreset"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            command = self._server_command()
+            server = self.spawn(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             socket = Path(f"/tmp/.X11-unix/X{number}")
             try:
                 wait_until("the X server", lambda: server.poll() is not None or socket.exists(), timeout=10)
@@ -211,8 +259,29 @@ class Desktop:
                 raise
             if server.poll() is None:
                 return
-            self.processes.remove(server)  # another run took this display meanwhile
+            self.processes.remove(server)
+            if not Path(f"/tmp/.X{number}-lock").exists():  # else another run took this display meanwhile
+                raise Failure(f"{command[0]} ended at its start on {self.display}{self._server_log()}")
         raise Failure("no free X display in :80-:99")
+
+    def _server_command(self):
+        if not self.second_monitor:
+            width, height = self.screen
+            return ["Xvfb", self.display, "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp", "-noreset"]
+        if self.files is None:
+            self.files = tempfile.TemporaryDirectory(prefix="tambrel-xorg-")
+        config = Path(self.files.name) / "xorg.conf"
+        config.write_text(_two_monitor_config(self.screen, self.second_monitor))
+        # No VT of its own: the dummy driver draws into memory, and the machine's console stays as it is.
+        return ["Xorg", self.display, "-config", str(config), "-logfile", str(Path(self.files.name) / "xorg.log"),
+                "-novtswitch", "-sharevts", "-nolisten", "tcp", "-noreset"]
+
+    def _server_log(self):
+        log = Path(self.files.name) / "xorg.log" if self.files else None
+        if not log or not log.exists():
+            return ""
+        errors = [line for line in log.read_text(errors="replace").splitlines() if "(EE)" in line]
+        return ":\n" + "\n".join(errors[-10:])
 
     def _start_window_manager(self):
         self.spawn(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -223,6 +292,9 @@ class Desktop:
         for process in reversed(self.processes):
             _stop(process)
         self.processes.clear()
+        if self.files is not None:
+            self.files.cleanup()
+            self.files = None
 
     def run(self, command, check=False, timeout=20):
         result = subprocess.run(command, env=self.env, stdin=subprocess.DEVNULL, capture_output=True,

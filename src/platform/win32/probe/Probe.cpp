@@ -3,6 +3,7 @@
 //
 //   tambrel_probe list                      the main window, then each of its child windows
 //   tambrel_probe boxes                     the program's other top-level windows and their children
+//   tambrel_probe monitors                  the desktop's monitors, the primary first
 //   tambrel_probe close                     posts WM_CLOSE to the main window
 //   tambrel_probe press CAPTION BUTTON      clicks a button of the top-level window CAPTION
 //   tambrel_probe clipboard                 the clipboard's CF_UNICODETEXT
@@ -200,6 +201,28 @@ int ListBoxes() {
   return 0;
 }
 
+// Each monitor's rectangle as a program sees it, the primary first.
+int Monitors() {
+  std::vector<std::string> lines;
+  EnumDisplayMonitors(
+      nullptr, nullptr,
+      [](HMONITOR monitor, HDC, LPRECT, LPARAM found) -> BOOL {
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        GetMonitorInfoW(monitor, &info);
+        const RECT& r = info.rcMonitor;
+        const bool primary = info.dwFlags & MONITORINFOF_PRIMARY;
+        auto& lines = *reinterpret_cast<std::vector<std::string>*>(found);
+        const std::string line = "monitor" + Field("rect", Rect(r.left, r.top, r.right - r.left, r.bottom - r.top)) +
+                                 Field("primary", primary ? "1" : "0");
+        lines.insert(primary ? lines.begin() : lines.end(), line);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&lines));
+  for (const std::string& line : lines) Emit(line);
+  return 0;
+}
+
 int Close() {
   const HWND main = FindMainWindow();
   return main && PostMessageW(main, WM_CLOSE, 0, 0) ? 0 : 1;
@@ -278,8 +301,8 @@ int SaveLoop(const std::wstring& path, const std::wstring& first, const std::wst
 }
 
 int Usage() {
-  std::fputs("usage: tambrel_probe list | boxes | close | press CAPTION BUTTON | clipboard | lock-clipboard SECONDS"
-             " | lock-file PATH SECONDS | save-loop PATH A B\n",
+  std::fputs("usage: tambrel_probe list | boxes | monitors | close | press CAPTION BUTTON | clipboard"
+             " | lock-clipboard SECONDS | lock-file PATH SECONDS | save-loop PATH A B\n",
              stderr);
   return 2;
 }
@@ -291,6 +314,7 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring command = argv[1];
   if (command == L"list" && argc == 2) return List();
   if (command == L"boxes" && argc == 2) return ListBoxes();
+  if (command == L"monitors" && argc == 2) return Monitors();
   if (command == L"close" && argc == 2) return Close();
   if (command == L"press" && argc == 4) return Press(argv[2], argv[3]);
   if (command == L"clipboard" && argc == 2) return Clipboard();
