@@ -1,0 +1,246 @@
+#include "platform/qt/FormWindow.h"
+
+#include <algorithm>
+#include <optional>
+
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWindow>
+
+#include "platform/Application.h"
+#include "platform/qt/Appearance.h"
+#include "platform/qt/QtToolkit.h"
+
+namespace platform::qt {
+
+namespace {
+
+// A sizeable frame whose title bar holds only the system menu and the close button.
+constexpr Qt::WindowFlags kFormFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                       Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+
+}  // namespace
+
+class FormWindow::TopLevel final : public QScrollArea {
+ public:
+  explicit TopLevel(FormWindow& owner) : owner_(owner) {
+    setWindowFlags(kFormFlags);
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    // A click on the window's own surface leaves the focus where it is.
+    setFocusPolicy(Qt::NoFocus);
+  }
+
+ protected:
+  bool event(QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::WindowActivate:
+        owner_.form_.Activated();
+        break;
+      case QEvent::WindowDeactivate:
+        owner_.form_.Deactivated();
+        break;
+      case QEvent::WindowStateChange:
+        owner_.form_.MinimizedNatively(isMinimized());
+        break;
+      default:
+        break;
+    }
+    return QScrollArea::event(event);
+  }
+  // The window itself received the focus (from the window manager, or back from a dialog).
+  void focusInEvent(QFocusEvent* event) override {
+    QScrollArea::focusInEvent(event);
+    owner_.form_.RestoreFocus();
+  }
+  void moveEvent(QMoveEvent* event) override {
+    QScrollArea::moveEvent(event);
+    owner_.GeometryChanged();
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    QScrollArea::resizeEvent(event);
+    owner_.GeometryChanged();
+  }
+  void closeEvent(QCloseEvent* event) override {
+    event->accept();
+    owner_.form_.Closing();
+  }
+
+ private:
+  FormWindow& owner_;
+};
+
+// The pointer over the window's own surface, not over one of its controls, in client terms.
+class FormWindow::ControlSurface final : public QWidget {
+ public:
+  explicit ControlSurface(FormWindow& owner) : owner_(owner) {
+    setMouseTracking(true);
+    setAutoFillBackground(true);
+  }
+
+ protected:
+  void mouseMoveEvent(QMouseEvent* event) override {
+    if (const auto client = Client(event)) owner_.form_.MouseMove(client->x(), client->y());
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (const auto client = Client(event)) owner_.form_.MouseUp(client->x(), client->y());
+  }
+
+ private:
+  std::optional<QPoint> Client(QMouseEvent* event) const {
+    const QPoint at = event->position().toPoint();
+    if (childAt(at)) return std::nullopt;
+    return mapToParent(at);
+  }
+  FormWindow& owner_;
+};
+
+// Tab and Shift+Tab anywhere in the window go to the form, which chooses the next tab stop;
+// Qt's own focus chain never runs.
+class FormWindow::TabKeys final : public QObject {
+ public:
+  explicit TabKeys(FormWindow& owner) : owner_(owner) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) return false;
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+    if (static_cast<QWidget*>(watched)->window() != owner_.window_.get()) return false;
+    owner_.form_.TabPressed(key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier));
+    return true;
+  }
+
+ private:
+  FormWindow& owner_;
+};
+
+void FormWindow::InstallAccessibility() {
+  static const bool installed = [] {
+    QAccessible::installFactory([](const QString&, QObject* object) -> QAccessibleInterface* {
+      if (auto* window = dynamic_cast<TopLevel*>(object)) return new QAccessibleWidget(window, QAccessible::Window);
+      return nullptr;
+    });
+    return true;
+  }();
+  (void)installed;
+}
+
+FormWindow::FormWindow(QtToolkit& toolkit, TForm& form)
+    : toolkit_(toolkit),
+      form_(form),
+      window_(std::make_unique<TopLevel>(*this)),
+      surface_(new ControlSurface(*this)),
+      tabKeys_(std::make_unique<TabKeys>(*this)) {
+  window_->setObjectName(QString::fromStdString(form_.Name()));
+  window_->setWidget(surface_);
+  window_->setWindowTitle(QString::fromStdString(form_.Caption()));
+  RepaintBackground();
+  ApplyBounds();
+  qApp->installEventFilter(tabKeys_.get());
+}
+
+FormWindow::~FormWindow() {
+  toolkit_.FormGone(*this);
+  qApp->removeEventFilter(tabKeys_.get());
+}
+
+QWidget* FormWindow::Window() const { return window_.get(); }
+
+QWidget* FormWindow::Surface() const { return surface_; }
+
+QColor FormWindow::Background() const { return NativeColor(form_.Application(), form_.Color()); }
+
+void FormWindow::Update(Property property) {
+  switch (property) {
+    case Property::Text:
+      window_->setWindowTitle(QString::fromStdString(form_.Caption()));
+      break;
+    case Property::Bounds:
+      ApplyBounds();
+      break;
+    case Property::Color:
+      RepaintBackground();
+      break;
+    case Property::Visible:
+      window_->setVisible(form_.Visible());
+      break;
+    default:  // each control has its own copy of the form's font; the rest are controls' only
+      break;
+  }
+}
+
+bool FormWindow::Topmost() { return window_->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+
+// Changing the flags through the widget would hide the window and map it again: the native
+// window is told directly, and the widget only records the new flags.
+void FormWindow::SetTopmost(bool topmost) {
+  Qt::WindowFlags flags = window_->windowFlags();
+  flags.setFlag(Qt::WindowStaysOnTopHint, topmost);
+  window_->overrideWindowFlags(flags);
+  if (QWindow* native = window_->windowHandle()) native->setFlags(flags);
+}
+
+TPoint FormWindow::ClientOrigin() {
+  const QPoint origin = window_->viewport()->mapToGlobal(QPoint(0, 0));
+  return {origin.x(), origin.y()};
+}
+
+TSize FormWindow::ClientSize() {
+  const QSize size = window_->viewport()->size();
+  return {size.width(), size.height()};
+}
+
+void FormWindow::ScrollExtentChanged() {
+  const TSize extent = form_.ScrollExtent();
+  surface_->setMinimumSize(extent.Width, extent.Height);
+}
+
+void FormWindow::SetFocus() {
+  if (!window_->hasFocus()) window_->setFocus(Qt::OtherFocusReason);
+}
+
+void FormWindow::Close() { window_->close(); }
+
+void FormWindow::MoveTo(int left, int top) {
+  form_.BoundsChangedNatively(left, top, form_.Width(), form_.Height());
+  ApplyBounds();
+}
+
+void FormWindow::Resize(int width, int height) {
+  form_.BoundsChangedNatively(form_.Left(), form_.Top(), width, height);
+  ApplyBounds();
+}
+
+// The position is the frame's, which Qt places itself; the size Qt sets is the client area's.
+void FormWindow::ApplyBounds() {
+  window_->move(form_.Left(), form_.Top());
+  window_->resize(std::max(1, form_.Width() - frame_.left() - frame_.right()),
+                  std::max(1, form_.Height() - frame_.top() - frame_.bottom()));
+}
+
+// A minimised window keeps the bounds it will be restored to.
+void FormWindow::GeometryChanged() {
+  const QWindow* native = window_->windowHandle();
+  if (!native || !window_->isVisible()) return;
+  if (native->frameMargins() != frame_) {
+    frame_ = native->frameMargins();
+    ApplyBounds();
+    return;
+  }
+  if (window_->isMinimized()) return;
+  const QRect outer = window_->frameGeometry();
+  form_.BoundsChangedNatively(outer.x(), outer.y(), outer.width(), outer.height());
+}
+
+void FormWindow::RepaintBackground() {
+  QPalette palette = surface_->palette();
+  palette.setColor(QPalette::Window, Background());
+  surface_->setPalette(palette);
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,25 @@
+// build/linux/tambrel: the program on the Linux desktop.
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include "app/Program.h"
+#include "platform/qt/QtToolkit.h"
+
+int main(int argc, char** argv) {
+  // Under Wayland the program runs through XWayland: reading a screen pixel and staying on top
+  // are X11's to give.
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  QApplication application(argc, argv);
+  // The colour dialog's and message boxes' own words in the user's language, as Windows shows
+  // its own dialogs (when Qt's translations are installed).
+  QTranslator dialogs;
+  if (dialogs.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                   QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(&dialogs);
+  }
+  platform::qt::QtToolkit toolkit;
+  return RunProgram(toolkit);
+}

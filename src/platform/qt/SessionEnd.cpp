@@ -1,0 +1,55 @@
+#include "platform/qt/SessionEnd.h"
+
+#include <csignal>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <QSessionManager>
+#include <QSocketNotifier>
+
+namespace platform::qt {
+
+namespace {
+
+// The signal handler may only write to the pipe; the event loop reads it.
+int signalPipe = -1;
+
+void OnTerminate(int) {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t ignored = ::write(signalPipe, &byte, 1);
+}
+
+}  // namespace
+
+SessionEnd::SessionEnd(std::function<void()> ending) : ending_(std::move(ending)) {
+  saveRequest_ = QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, [this](QSessionManager&) { ending_(); });
+  if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  notifier_ = std::make_unique<QSocketNotifier>(pipe_[0], QSocketNotifier::Read);
+  QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
+    char byte;
+    while (::read(pipe_[0], &byte, 1) > 0) {
+    }
+    ending_();
+    QCoreApplication::exit(0);
+  });
+  signalPipe = pipe_[1];
+  struct sigaction action{};
+  action.sa_handler = OnTerminate;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(SIGTERM, &action, nullptr);
+}
+
+SessionEnd::~SessionEnd() {
+  QObject::disconnect(saveRequest_);
+  if (pipe_[0] < 0) return;
+  std::signal(SIGTERM, SIG_DFL);
+  signalPipe = -1;
+  notifier_.reset();
+  ::close(pipe_[0]);
+  ::close(pipe_[1]);
+}
+
+}  // namespace platform::qt

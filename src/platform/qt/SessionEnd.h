@@ -1,0 +1,30 @@
+#pragma once
+// The end of the session, as Linux announces it: the session manager asks the program to save,
+// or the system sends SIGTERM (at log-off, shutdown or `kill`). Either saves as a log-off does
+// on Windows; SIGTERM then ends the program.
+
+#include <functional>
+#include <memory>
+
+#include <QMetaObject>
+
+class QSocketNotifier;
+
+namespace platform::qt {
+
+class SessionEnd {
+ public:
+  // `ending` runs on the user-interface thread; after a SIGTERM the application quits next.
+  explicit SessionEnd(std::function<void()> ending);
+  ~SessionEnd();
+  SessionEnd(const SessionEnd&) = delete;
+  SessionEnd& operator=(const SessionEnd&) = delete;
+
+ private:
+  std::function<void()> ending_;
+  QMetaObject::Connection saveRequest_;
+  int pipe_[2] = {-1, -1};
+  std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+}  // namespace platform::qt
