@@ -83,29 +83,12 @@ void CheckRgb(std::string_view text) {
   }
 }
 
-// The characters of a text that is well-formed UTF-8 (each lead byte followed by as many
-// continuation bytes as it announces), or nothing when it is not.
-std::optional<std::vector<std::string>> Characters(std::string_view text) {
-  std::vector<std::string> characters;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t size = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
-    if (size == 0 || i + size > text.size()) return std::nullopt;
-    for (std::size_t k = 1; k < size; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2) return std::nullopt;
-    }
-    characters.emplace_back(text.substr(i, size));
-    i += size;
-  }
-  return characters;
-}
-
 void CheckHex(std::string_view text) {
   const std::string context = "ParseHexText(" + fuzz::Quote(text) + ")";
   // The outcome a well-formed text must have; a broken one must at least raise one of the errors.
   std::optional<TColor> expected;
   std::string expectedError;
-  if (const auto characters = Characters(text)) {
+  if (const auto characters = fuzz::Characters(text)) {
     if (characters->size() != 7 || (*characters)[0] != "#") {
       expectedError = fuzz::kHexFormatError;
     } else {

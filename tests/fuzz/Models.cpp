@@ -107,6 +107,21 @@ std::vector<std::string> ExpectedLines(std::string_view bytes) {
   return lines;
 }
 
+std::optional<std::vector<std::string>> Characters(std::string_view text) {
+  std::vector<std::string> characters;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t size = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+    if (size == 0 || i + size > text.size()) return std::nullopt;
+    for (std::size_t k = 1; k < size; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2) return std::nullopt;
+    }
+    characters.emplace_back(text.substr(i, size));
+    i += size;
+  }
+  return characters;
+}
+
 namespace {
 
 std::string AsCString(const std::string& message) { return message.substr(0, message.find('\0')); }

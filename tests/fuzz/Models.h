@@ -22,6 +22,10 @@ std::optional<double> ExpectedFloat(std::string_view text, std::string_view sepa
 // the file ends at its first 0x1A, and text after the last line end is one more line.
 std::vector<std::string> ExpectedLines(std::string_view bytes);
 
+// The characters of a well-formed UTF-8 text (each lead byte followed by as many continuation
+// bytes as it announces), or nothing when it is not one.
+std::optional<std::vector<std::string>> Characters(std::string_view text);
+
 // The exact message texts of a conversion error. An error's message is a C string, so a NUL
 // byte in the text ends it there; no native field can hold one, so only fuzz inputs show this.
 std::string NotAnInteger(std::string_view text);

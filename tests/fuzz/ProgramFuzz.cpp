@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,13 +80,50 @@ class Session {
     if (control.CanFocus()) desktop_.Focus(control);
   }
 
-  // A pasted text: any bytes but NUL, which no native field holds. The delay field's text becomes
-  // line 1 of the file, where a CR or 0x1A would end the line or the file by design.
+  // A pasted text, as a native field receives one: well-formed UTF-8 without NUL. Each input
+  // byte gives an ASCII character or, from 0x80 on, a letter of two, three or four bytes. The
+  // delay field's text becomes line 1 of the file, where a CR or 0x1A would end the line or the
+  // file by design.
   std::string Pasted(const TEdit& edit) {
-    std::string text = input_.Bytes(input_.Byte());
+    static constexpr const char* kLetters[] = {"é", "ß", "€", "中", "😀"};
     const bool delay = &edit == &form_->Edit3;
-    std::erase_if(text, [delay](char c) { return c == '\0' || (delay && (c == '\r' || c == '\x1A')); });
+    std::string text;
+    for (const char c : input_.Bytes(input_.Byte())) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte >= 0x80) {
+        text += kLetters[byte % 5];
+      } else if (c != '\0' && !(delay && (c == '\r' || c == '\x1A'))) {
+        text += c;
+      }
+    }
     return text;
+  }
+
+  // What a copy panel must leave on the clipboard: the clipboard as it was when the panel cannot
+  // open it (or, for the field's own copy, has nothing selected to copy).
+  void CheckCopy(platform::TPanel& panel, const std::string& when) {
+    TForm1& f = *form_;
+    const std::optional<std::string> before = desktop_.ClipboardText();
+    const std::size_t boxes = desktop_.MessageBoxes().size();
+    desktop_.Click(panel);
+    const std::optional<std::string> after = desktop_.ClipboardText();
+    const std::string& edit2 = f.Edit2.Text();
+    std::optional<std::string> expected = before;
+    if (&panel == &f.Panel_rvb || &panel == &f.Panel_hexa) {
+      const std::string& field = &panel == &f.Panel_rvb ? f.Edit1.Text() : edit2;
+      if (!clipboardLocked_ && !field.empty()) expected = field;
+    } else if (!clipboardLocked_ && &panel == &f.Panel_hexa_pv) {
+      expected = edit2 + ";";
+    } else if (!clipboardLocked_) {
+      const auto characters = fuzz::Characters(edit2);
+      FUZZ_CHECK(characters, when + ": Edit2 " + fuzz::Quote(edit2) + " is not UTF-8");
+      expected = "";
+      for (std::size_t i = 1; i < characters->size() && i <= 255; ++i) *expected += (*characters)[i];
+    }
+    FUZZ_CHECK(after == expected, when + ": clipboard " + fuzz::Quote(after.value_or("<none>")) + ", expected " +
+                                      fuzz::Quote(expected.value_or("<none>")));
+    const bool reported = &panel != &f.Panel_rvb && &panel != &f.Panel_hexa && clipboardLocked_;
+    FUZZ_CHECK(desktop_.MessageBoxes().size() == boxes + (reported ? 1 : 0), when + ": wrong number of messages");
   }
 
   std::string Act() {
@@ -110,10 +148,10 @@ class Session {
         desktop_.Paste(*edit, text);
         return "paste " + fuzz::Quote(text) + " into " + edit->Name();
       }
-      case 6: desktop_.Click(f.Panel_rvb); return "Panel_rvb";
-      case 7: desktop_.Click(f.Panel_hexa); return "Panel_hexa";
-      case 8: desktop_.Click(f.Panel_hexa_pv); return "Panel_hexa_pv";
-      case 9: desktop_.Click(f.Panel_hexa_n); return "Panel_hexa_n";
+      case 6: CheckCopy(f.Panel_rvb, "Panel_rvb"); return "Panel_rvb";
+      case 7: CheckCopy(f.Panel_hexa, "Panel_hexa"); return "Panel_hexa";
+      case 8: CheckCopy(f.Panel_hexa_pv, "Panel_hexa_pv"); return "Panel_hexa_pv";
+      case 9: CheckCopy(f.Panel_hexa_n, "Panel_hexa_n"); return "Panel_hexa_n";
       case 10: desktop_.Click(f.Panel_mini); return "Panel_mini";
       case 11: desktop_.Click(f.Panel_sombre); return "Panel_sombre";
       case 12: {
@@ -185,6 +223,11 @@ class Session {
     const std::string caption = "Tambrel v3.5 " + std::to_string(screen.Width) + " x " + std::to_string(screen.Height) +
                                 " f=" + std::to_string(f.ScalePercent) + "%";
     FUZZ_CHECK(f.Caption() == caption, when + ": caption " + fuzz::Quote(f.Caption()));
+
+    // Typing, Backspace and pastes must never split a character.
+    for (const TEdit* edit : {&f.Edit1, &f.Edit2, &f.Edit3}) {
+      FUZZ_CHECK(fuzz::Characters(edit->Text()), when + ": " + edit->Name() + " holds " + fuzz::Quote(edit->Text()));
+    }
 
     for (; boxesSeen_ < desktop_.MessageBoxes().size(); ++boxesSeen_) {
       const auto& box = desktop_.MessageBoxes()[boxesSeen_];
