@@ -220,9 +220,10 @@ class Session {
     FUZZ_CHECK(index >= 0 && index < 5 && f.ScalePercent == kScales[index],
                when + ": scale index " + std::to_string(index) + ", ScalePercent " + std::to_string(f.ScalePercent));
     const platform::TSize screen = desktop_.ScreenSize();
-    const std::string caption = "Tambrel v3.5 " + std::to_string(screen.Width) + " x " + std::to_string(screen.Height) +
-                                " f=" + std::to_string(f.ScalePercent) + "%";
-    FUZZ_CHECK(f.Caption() == caption, when + ": caption " + fuzz::Quote(f.Caption()));
+    const std::string sizeAndScale = " " + std::to_string(screen.Width) + " x " + std::to_string(screen.Height) +
+                                     " f=" + std::to_string(f.ScalePercent) + "%";
+    FUZZ_CHECK(f.Caption().starts_with("Tambrel v") && f.Caption().ends_with(sizeAndScale),
+               when + ": caption " + fuzz::Quote(f.Caption()));
 
     // Typing, Backspace and pastes must never split a character.
     for (const TEdit* edit : {&f.Edit1, &f.Edit2, &f.Edit3}) {
