@@ -128,7 +128,7 @@ class Session {
 
   std::string Act() {
     TForm1& f = *form_;
-    const std::uint8_t op = input_.Byte() % 24;
+    const std::uint8_t op = input_.Byte() % 25;
     switch (op) {
       case 0: Focus(f.Edit1); return "focus Edit1";
       case 1: Focus(f.Edit2); return "focus Edit2";
@@ -187,6 +187,11 @@ class Session {
       case 20: desktop_.Fill(RGB(input_.Byte(), input_.Byte(), input_.Byte())); return "fill screen";
       case 21: desktop_.MouseDown(input_.Byte() & 1 ? f.Edit2 : f.Edit1); return "mouse down";
       case 22: desktop_.Click(f.Panel3); return "Panel3";
+      case 23: {
+        const bool backwards = input_.Byte() & 1;
+        desktop_.PressTab(f, backwards);
+        return backwards ? "Shift+Tab" : "Tab";
+      }
       default: {
         const int width = 100 + input_.Byte() * 2;
         const int height = input_.Byte() * 2;
