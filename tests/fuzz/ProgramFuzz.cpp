@@ -81,18 +81,15 @@ class Session {
   }
 
   // A pasted text, as a native field receives one: well-formed UTF-8 without NUL. Each input
-  // byte gives an ASCII character or, from 0x80 on, a letter of two, three or four bytes. The
-  // delay field's text becomes line 1 of the file, where a CR or 0x1A would end the line or the
-  // file by design.
-  std::string Pasted(const TEdit& edit) {
+  // byte gives an ASCII character or, from 0x80 on, a letter of two, three or four bytes.
+  std::string Pasted() {
     static constexpr const char* kLetters[] = {"é", "ß", "€", "中", "😀"};
-    const bool delay = &edit == &form_->Edit3;
     std::string text;
     for (const char c : input_.Bytes(input_.Byte())) {
       const auto byte = static_cast<unsigned char>(c);
       if (byte >= 0x80) {
         text += kLetters[byte % 5];
-      } else if (c != '\0' && !(delay && (c == '\r' || c == '\x1A'))) {
+      } else if (c != '\0') {
         text += c;
       }
     }
@@ -144,7 +141,7 @@ class Session {
       case 5: {
         TEdit* edit = FocusedEdit();
         if (!edit) return "paste nowhere";
-        const std::string text = Pasted(*edit);
+        const std::string text = Pasted();
         desktop_.Paste(*edit, text);
         return "paste " + fuzz::Quote(text) + " into " + edit->Name();
       }
@@ -273,7 +270,9 @@ class Session {
     for (const std::string& line : lines) rebuilt += line + "\r\n";
     FUZZ_CHECK(lines.size() == kSettingLines && rebuilt == after, "the file at close is " + fuzz::Quote(after));
 
-    const std::string expected[] = {f.Edit3.Text(), f.Height() > f.MiniHeight ? "maxi" : "mini",
+    // The delay field's text is stored up to a CR or 0x1A, which would end the line or the file.
+    const std::string delay = f.Edit3.Text().substr(0, f.Edit3.Text().find_first_of("\r\x1A"));
+    const std::string expected[] = {delay, f.Height() > f.MiniHeight ? "maxi" : "mini",
                                     f.DarkMode ? "sombre" : "clair", std::to_string(f.ComboBox1.ItemIndex())};
     const std::vector<std::string> originalLines = fuzz::ExpectedLines(original_);
     for (std::size_t i = 0; i < kSettingLines; ++i) {
