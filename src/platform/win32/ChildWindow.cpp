@@ -90,19 +90,19 @@ void ChildWindow::Mirror(Property property) {
       break;
     case Property::Text:
       ::SetWindowTextW(hwnd_, Text().c_str());
-      ::InvalidateRect(hwnd_, nullptr, TRUE);
+      Refresh();
       break;
     case Property::Font:
       // A new colour alone keeps the font object.
       if (native_ && reinterpret_cast<HFONT>(::SendMessageW(hwnd_, WM_GETFONT, 0, 0)) != Font()) {
         ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
       }
-      ::InvalidateRect(hwnd_, nullptr, TRUE);
+      Refresh();
       break;
     case Property::Color:
     case Property::Transparent:
     case Property::BorderWidth:
-      ::InvalidateRect(hwnd_, nullptr, TRUE);
+      Refresh();
       break;
     case Property::Hint:
       form_.Hints().SetHint(hwnd_, control_.Hint());
@@ -112,6 +112,23 @@ void ChildWindow::Mirror(Property property) {
     case Property::ItemHeight:
       break;
   }
+}
+
+// A custom control paints a change at once, as the system's static control does. A deferred
+// paint costs a round of messages and, under Wine, about seven server requests, two of them only
+// to hide and show the caret of the focused field; the tick changes a few controls ten times a
+// second. A hidden window is painted when it shows.
+void ChildWindow::Refresh() {
+  if (native_) {
+    ::InvalidateRect(hwnd_, nullptr, TRUE);
+    return;
+  }
+  if (!::IsWindowVisible(hwnd_)) return;
+  const HDC dc = ::GetDC(hwnd_);
+  RECT client;
+  ::GetClientRect(hwnd_, &client);
+  Paint(dc, client);
+  ::ReleaseDC(hwnd_, dc);
 }
 
 LRESULT ChildWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -47,6 +47,8 @@ class ChildWindow {
   LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
   virtual void Paint(HDC, const RECT&) {}
   virtual TSize NativeSize() { return {control_.Width(), control_.Height()}; }
+  // Shows a change of the control's look.
+  void Refresh();
   void RepaintNow();
   void TakeFocus();
 
