@@ -15,21 +15,33 @@ LabelWindow::LabelWindow(FormWindow& form, TLabel& label) : ChildPeer(form, labe
 }
 
 // The label is as large as its text. The position text changes width on many ticks (a padding
-// blank is narrower than a digit), and each move of the window re-erases the form behind it: it
-// moves only when its size changes, and otherwise repaints in place.
+// blank is narrower than a digit): the window is resized only when its size changes, and what
+// changes is painted at once rather than left to later paint messages, each a round of server
+// requests under Wine.
 void LabelWindow::Mirror(Property property) {
   if (!hwnd_ || (property != Property::Text && property != Property::Font)) {
     ChildPeer::Mirror(property);
     return;
   }
-  RECT client;
-  ::GetClientRect(hwnd_, &client);
-  if (NativeSize() == TSize{client.right, client.bottom}) {
-    ChildPeer::Mirror(property);
-    return;
-  }
   if (property == Property::Text) ::SetWindowTextW(hwnd_, Text().c_str());
-  Place();  // the system repaints a window whose size changes
+  RECT old;
+  ::GetClientRect(hwnd_, &old);
+  const TSize size = NativeSize();
+  if (size != TSize{old.right, old.bottom}) {
+    ::MapWindowPoints(hwnd_, form_.Hwnd(), reinterpret_cast<POINT*>(&old), 2);
+    ::SetWindowPos(hwnd_, nullptr, 0, 0, size.Width, size.Height,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    // What a smaller label uncovers: the form's surface, and any control under it.
+    const RECT now{old.left, old.top, old.left + size.Width, old.top + size.Height};
+    const HRGN uncovered = ::CreateRectRgnIndirect(&old);
+    const HRGN covered = ::CreateRectRgnIndirect(&now);
+    if (::CombineRgn(uncovered, uncovered, covered, RGN_DIFF) != NULLREGION) {
+      ::RedrawWindow(form_.Hwnd(), nullptr, uncovered, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    }
+    ::DeleteObject(covered);
+    ::DeleteObject(uncovered);
+  }
+  Refresh();
 }
 
 // An empty label keeps the height of one line.
