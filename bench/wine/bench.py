@@ -174,7 +174,8 @@ def measure(subject, desktop, pointer, starts, seconds):
             subject.close()
     subject.sample(desktop)
     desktop.move(*REST)
-    time.sleep(3)  # past the capture, into the steady state of a resting pointer
+    # Past the two captures of a new spot (2.2 s each at the default delay), into the steady state.
+    time.sleep(5)
     server = wineserver_of(desktop.prefix)
     pids = [subject.process.pid, server, desktop.processes[0].pid]
 
