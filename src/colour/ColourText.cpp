@@ -1,7 +1,5 @@
 #include "colour/ColourText.h"
 
-#include <vector>
-
 #include "platform/Exceptions.h"
 #include "platform/SysUtils.h"
 
@@ -56,18 +54,12 @@ TColor ParseRgbText(std::string_view text) {
 }
 
 TColor ParseHexText(std::string_view text) {
-  // The text is UTF-8 and a pasted one may hold any character, so its length and its pairs are
-  // counted in characters, not bytes.
-  std::vector<std::size_t> starts;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
-  }
-  if (starts.size() != 7 || text.front() != '#') {
+  // A pasted text may hold any character, so its length and its pairs count characters.
+  if (platform::Utf8Length(text) != 7 || text.front() != '#') {
     throw platform::Exception("Format de couleur invalide. Format: \"#RRGGBB\".");
   }
-  starts.push_back(text.size());
-  const auto pair = [&](std::size_t first) {
-    return platform::StrToInt("$" + std::string(text.substr(starts[first], starts[first + 2] - starts[first])));
+  const auto pair = [text](std::size_t first) {
+    return platform::StrToInt("$" + std::string(platform::Utf8Copy(text, first, 2)));
   };
   const int red = pair(1);
   const int green = pair(3);

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "app/TForm1.h"
+#include "platform/SysUtils.h"
 
 using namespace platform;
 
@@ -49,12 +50,12 @@ void TForm1::Panel_hexa_pvClick() {
   });
 }
 
-// The text after the "#", at most 255 bytes of it: the key filter lets only ASCII in, so bytes
-// are characters unless something was pasted into the field.
+// The text after its first character, at most 255 characters of it. A pasted text may hold any
+// character, so the cut counts characters and never splits one.
 void TForm1::Panel_hexa_nClick() {
   CopyWithConfirmation(Panel_hexa, Api(), [this] {
-    const std::string& hex = Edit2.Text();
+    const std::string bare(Utf8Copy(Edit2.Text(), 1, 255));
     App().Clipboard.Clear();
-    App().Clipboard.SetTextBuf(hex.size() > 1 ? hex.substr(1, 255) : std::string());
+    App().Clipboard.SetTextBuf(bare);
   });
 }

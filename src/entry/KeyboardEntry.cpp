@@ -1,5 +1,6 @@
 #include "app/TForm1.h"
 #include "colour/ColourText.h"
+#include "platform/SysUtils.h"
 
 namespace {
 
@@ -30,9 +31,9 @@ void TForm1::Edit1KeyPress(char16_t& key) {
 
 void TForm1::Edit2KeyPress(char16_t& key) {
   if (key == kEnter) ShowEnteredColour(*this, ParseHexText(Edit2.Text()), Edit1, FormatRgbText);
-  // The length counts bytes: only a paste can bring anything but ASCII into the field, and such
-  // a text is no hex colour anyway. A selection that typing would replace does not lift the limit.
-  if (key != kBackspace && Edit2.Text().size() >= 7) key = 0;
+  // A pasted text may hold any character, and the limit counts characters, not bytes. A selection
+  // that typing would replace does not lift it.
+  if (key != kBackspace && platform::Utf8Length(Edit2.Text()) >= 7) key = 0;
   if (key >= u'a' && key <= u'z') key = static_cast<char16_t>(key - u'a' + u'A');
   const bool hexLetter = key >= u'A' && key <= u'F';
   if (key != kBackspace && key != u'#' && !IsDigit(key) && !hexLetter) key = 0;

@@ -70,7 +70,37 @@ std::size_t SkipDigits(std::string_view text, std::size_t i) {
   return i;
 }
 
+// The length in bytes of the character that starts at text[i].
+std::size_t Utf8CharSize(std::string_view text, std::size_t i) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  const std::size_t announced = lead >= 0xF8 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  std::size_t size = 1;
+  while (size < announced && i + size < text.size() && (static_cast<unsigned char>(text[i + size]) & 0xC0) == 0x80) {
+    ++size;
+  }
+  return size;
+}
+
+// The byte offset of character n, or the text's size when it has no more characters.
+std::size_t Utf8Offset(std::string_view text, std::size_t n) {
+  std::size_t i = 0;
+  for (; n > 0 && i < text.size(); --n) i += Utf8CharSize(text, i);
+  return i;
+}
+
 }  // namespace
+
+std::size_t Utf8Length(std::string_view text) {
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < text.size(); i += Utf8CharSize(text, i)) ++length;
+  return length;
+}
+
+std::string_view Utf8Copy(std::string_view text, std::size_t first, std::size_t count) {
+  const std::size_t begin = Utf8Offset(text, first);
+  const std::string_view rest = text.substr(begin);
+  return rest.substr(0, Utf8Offset(rest, count));
+}
 
 std::int32_t StrToInt(std::string_view text) {
   std::optional<std::int32_t> value;

@@ -30,6 +30,13 @@ std::optional<std::int64_t> RoundTimesTen(double x, Ties ties);
 // characters wide with blanks on the left, with the given decimal separator.
 std::string FormatOneDecimal(double x, std::string_view decimalSeparator);
 
+// Program text is UTF-8, and the limits it states count characters. A character is a lead byte
+// and the continuation bytes it announces; a byte that fits no such sequence counts as one
+// character, so every byte belongs to exactly one character and a cut never splits one.
+std::size_t Utf8Length(std::string_view text);
+// At most `count` characters from character `first` (from 0) on; empty past the end.
+std::string_view Utf8Copy(std::string_view text, std::size_t first, std::size_t count);
+
 // printf-style formatting for the program's own templates ("%3d", "%.2X", "%5d" ...).
 template <typename... Args>
 std::string Format(const char* templ, Args... args) {

@@ -46,7 +46,10 @@ void WriteSettingLine(platform::TApplication& app, const std::string& value, con
   if (n < 1) return;
   std::vector<std::string> lines = ReadLines(app, path, kSettingLines);
   lines.resize(kSettingLines);
-  lines[static_cast<std::size_t>(n - 1)] = value;
+  // A CR or 0x1A in the value (a text pasted into the delay field) would end the line or the
+  // whole file there, and the next read would lose the lines after it: the value is kept up to
+  // that byte, which is all a read of the line gives back anyway.
+  lines[static_cast<std::size_t>(n - 1)] = value.substr(0, value.find_first_of("\r\x1A"));
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
   // A failed save leaves the old file whole, and is not reported.

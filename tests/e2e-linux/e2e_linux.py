@@ -45,12 +45,11 @@ if __name__ == "__main__":
 
 from linux_desktop import Failure, LinuxDesktop, Program, wait_until  # noqa: E402
 import e2e  # noqa: E402  (tests/e2e, put on the path by linux_desktop)
-from e2e import (COMPACT_HEIGHT, CONTROLS, COPY_PANELS, DETAIL_CONTROLS, FULL_HEIGHT, LEFT, TOP, WIDTH,  # noqa: E402
-                 Checks, controls, settings_file, text_of, wait_text)
+from e2e import (COMPACT_HEIGHT, CONTROLS, COPY_PANELS, DETAIL_CONTROLS, FULL_HEIGHT, LEFT, SKIPPED, TOP,  # noqa: E402
+                 WIDTH, Checks, Skip, controls, settings_file, text_of, wait_text)
 
 # Panels with a caption act as buttons: assistive tools see them so, named by their caption.
 BUTTON_PANELS = COPY_PANELS + ("Panel3",)
-SKIPPED = 77
 
 
 def _logical(window, width, height):
@@ -419,10 +418,6 @@ def test_package(run, checks):
     finally:
         if installed_before is None:
             _apt("purge", "tambrel")
-
-
-class Skip(Exception):
-    pass
 
 
 class Run:

@@ -18,7 +18,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
 
 import pyatspi  # noqa: E402  (Debian's python3-pyatspi, for /usr/bin/python3)
 from gi.repository import Atspi  # noqa: E402
-from harness import SCREEN_HEIGHT, SCREEN_WIDTH, Desktop, Failure, wait_until, _die_with_parent, _stop  # noqa: E402,F401
+from harness import Desktop, Failure, wait_until, _die_with_parent, _stop  # noqa: E402,F401
 
 # Roles that hold controls without being one: the form's own surface, its scrolling area.
 CONTAINER_ROLES = {pyatspi.ROLE_FILLER, pyatspi.ROLE_SCROLL_PANE, pyatspi.ROLE_VIEWPORT, pyatspi.ROLE_PANEL,
@@ -62,8 +62,9 @@ class LinuxDesktop(Desktop):
         # Xvfb picks a free display itself and says which: tests that start at the same time
         # cannot take the same one.
         read, write = os.pipe()
+        width, height = self.screen
         try:
-            self.spawn(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24",
+            self.spawn(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{width}x{height}x24",
                         "-nolisten", "tcp", "-noreset"], pass_fds=(write,),
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             os.close(write)

@@ -8,6 +8,10 @@ starts its own display and runs the program from a fresh folder of its own.
 """
 
 import argparse
+import os
+import random
+import re
+import select
 import shutil
 import signal
 import subprocess
@@ -17,7 +21,13 @@ import traceback
 from pathlib import Path
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-from harness import Desktop, Failure, Program, create_prefix, remove_prefix, wait_until
+from harness import Desktop, Failure, Program, create_prefix, remove_prefix, wait_for_wineserver, wait_until
+
+SKIPPED = 77  # CTest's SKIP_RETURN_CODE for these tests
+
+
+class Skip(Exception):
+    """This machine cannot show the case (say, no right to mount a file system)."""
 
 # The window as the settings load leaves it on a 1280 x 1024 screen: opened centred for its
 # designed 300 x 374, then 296 wide and 330 (full) or 148 (compact) high.
@@ -394,6 +404,270 @@ def test_entry(run, checks):
     checks.equal("exit code", program.close(), 0)
 
 
+# ---- The settings file against the faults a user meets ----
+
+def wine_attributes(desktop, path, *changes):
+    """The file's attribute letters as Windows shows them ("AHS"), after `changes` such as "+h"."""
+    def attrib(*arguments):
+        return subprocess.run(["wine", "attrib", *arguments, path.name], env=desktop.env, cwd=path.parent,
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=30).stdout.decode(errors="replace")
+    for change in changes:  # one at a time: Wine's attrib applies only the last of several
+        attrib(change)
+    return "".join(sorted(attrib()[:12].replace(" ", "")))
+
+
+def beside(program):
+    """Names of the settings and temporary files in the program's folder."""
+    return sorted(p.name for p in program.folder.iterdir() if p.suffix in (".ini", ".tmp"))
+
+
+def close_after_theme_change(program, checks, case):
+    """Flips the theme, which the close saves as line 3, and closes the window."""
+    window = program.wait_shown()
+    before = text_of(program, "Panel_sombre")
+    run_click(program, window, "Panel_sombre")
+    wait_until(f"{case}: the theme to change", lambda: text_of(program, "Panel_sombre") != before, timeout=5)
+    # A message box would hold the program open, and the close would time out.
+    checks.equal(f"{case}: exit code", program.close(), 0)
+
+
+def run_click(program, window, name):
+    program.desktop.click(*centre(window, controls(window)[name]))
+
+
+STORED = settings_file("1500", "mini", "sombre", "2", "", "", "note")
+SAVED = settings_file("1500", "mini", "clair", "2", "", "", "note")  # STORED after a theme change
+
+
+def test_settings_faults(run, checks):
+    """A read-only, a hidden, a stale temporary file and a non-ASCII folder, each in its own run."""
+    desktop = run.desktop
+
+    # Read-only: the save fails without a word, and the file stays as it was.
+    program = run.launch(STORED, prepare=lambda p: p.ini.chmod(0o444))
+    close_after_theme_change(program, checks, "read-only")
+    checks.equal("read-only: file", program.settings(), STORED)
+    checks.equal("read-only: still read-only", wine_attributes(desktop, program.ini), "AR")
+    checks.equal("read-only: files", beside(program), ["tambrel.ini"])
+
+    # Hidden and system: the new file keeps them.
+    program = run.launch(STORED, prepare=lambda p: wine_attributes(desktop, p.ini, "+h", "+s"))
+    close_after_theme_change(program, checks, "hidden")
+    checks.equal("hidden: file", program.settings(), SAVED)
+    checks.equal("hidden: attributes", wine_attributes(desktop, program.ini), "AHS")
+    checks.equal("hidden: files", beside(program), ["tambrel.ini"])
+
+    # A temporary file left by a crash, hidden as a crash after its attributes were set leaves it.
+    def stale(p):
+        (p.folder / "tambrel.ini.tmp").write_bytes(b"1500\r\nmi")
+        wine_attributes(desktop, p.folder / "tambrel.ini.tmp", "+h")
+    program = run.launch(STORED, prepare=stale)
+    close_after_theme_change(program, checks, "stale temporary file")
+    checks.equal("stale temporary file: file", program.settings(), SAVED)
+    checks.equal("stale temporary file: files", beside(program), ["tambrel.ini"])
+
+    # A folder whose name is not ASCII.
+    program = run.launch(STORED, folder="Données")
+    window = program.wait_shown()
+    checks.equal("Données: caption after the load", window.text, "Tambrel v3.5 1280 x 1024 f=150%")
+    checks.equal("Données: compact layout loaded", window.rect[3], COMPACT_HEIGHT)
+    close_after_theme_change(program, checks, "Données")
+    checks.equal("Données: file", program.settings(), SAVED)
+
+
+def mount_tmpfs(folder, size):
+    folder.mkdir(parents=True)
+    result = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size},mode=755", "tambrel-e2e", str(folder)],
+                            capture_output=True, timeout=20)
+    if result.returncode != 0:
+        raise Skip(f"cannot mount a tmpfs here: {result.stderr.decode(errors='replace').strip()}")
+
+
+def unmount(folder):
+    if subprocess.run(["umount", str(folder)], capture_output=True, timeout=20).returncode != 0:
+        subprocess.run(["umount", "-l", str(folder)], capture_output=True, timeout=20)
+
+
+def fill(folder):
+    """Fills the file system that holds `folder` to the last byte."""
+    with open(folder / "filler", "wb", buffering=0) as filler:
+        for size in (1 << 16, 1 << 12, 1 << 9, 1):
+            try:
+                while True:
+                    filler.write(b"\0" * size)
+            except OSError:
+                pass
+
+
+def test_settings_full_or_read_only_disk(run, checks):
+    """On a full disk the old file stays whole; from a read-only one the program starts with the
+    defaults and closes without a box. Root ignores file permissions, not these."""
+    disk = run.folder / "disk"
+    mount_tmpfs(disk, "2m")
+    try:
+        def full(program):
+            program.log_path = run.folder / "full-wine.log"
+            fill(disk)
+        program = run.launch(STORED, folder=disk / "full", prepare=full)
+        close_after_theme_change(program, checks, "full disk")
+        checks.equal("full disk: file", program.settings(), STORED)
+        checks.equal("full disk: files", beside(program), ["tambrel.ini"])
+        program.stop()
+        (disk / "filler").unlink()
+
+        def read_only(program):
+            program.log_path = run.folder / "read-only-wine.log"
+            subprocess.run(["mount", "-o", "remount,ro", str(disk)], check=True, capture_output=True, timeout=20)
+        program = run.launch(folder=disk / "read-only", prepare=read_only)
+        window = program.wait_shown()
+        checks.equal("read-only disk: caption", window.text, "Tambrel v3.5 1280 x 1024 f=100%")
+        checks.equal("read-only disk: outer rectangle", window.rect, (LEFT, TOP, WIDTH, FULL_HEIGHT))
+        checks.equal("read-only disk: delay", text_of(program, "Edit3"), "2000")
+        checks.equal("read-only disk: exit code", program.close(), 0)
+        checks.equal("read-only disk: files", beside(program), [])
+    finally:
+        for program in run.programs:
+            program.stop()
+        unmount(disk)
+
+
+def settings_with(first):
+    """What the probe's save loop writes: `first`, then "ligne 2" to "ligne 20"."""
+    return settings_file(first, *(f"ligne {n}" for n in range(2, 21)))
+
+
+def test_killed_while_saving(run, checks, kills=200):
+    """Killed at random moments of a save loop, the file is always one whole version."""
+    folder = run.folder / "kills"
+    folder.mkdir()
+    ini = folder / "tambrel.ini"
+    versions = {settings_with("1111"), settings_with("2222")}
+    probe = Path(run.windows_build).resolve() / "tambrel_probe.exe"
+    command = ["wine", str(probe), "save-loop", "Z:" + str(ini).replace("/", "\\"), "1111", "2222"]
+    seed = random.randrange(1 << 32)
+    chance = random.Random(seed)
+    env = run.desktop.env
+    # One wineserver for the whole loop: each kill would otherwise pay for a new one.
+    subprocess.run(["wineserver", "-p"], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=20, check=True)
+    try:
+        for kill in range(1, kills + 1):
+            saver = subprocess.Popen(command, env=env, cwd=folder, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL)
+            try:
+                ready, _, _ = select.select([saver.stdout], [], [], 20)
+                started = ready and saver.stdout.readline().strip() == b"saving"
+                if started:
+                    time.sleep(chance.uniform(0, 0.01))
+            finally:
+                saver.kill()
+                saver.wait()
+                saver.stdout.close()
+            if not checks.true(f"kill {kill} (seed {seed}): the save loop saved after the kill before", started):
+                return
+            content = ini.read_bytes() if ini.exists() else None
+            if not checks.true(f"kill {kill} (seed {seed}): a whole version", content in versions,
+                               "no file" if content is None else repr(content)):
+                return
+    finally:
+        subprocess.run(["wineserver", "-k"], env=env, timeout=20, check=False)
+
+
+# ---- Other desktops ----
+
+def on_screen(window, width, height):
+    """The whole window lies on a screen of `width` x `height`."""
+    left, top, outer_width, outer_height = window.rect
+    return left >= 0 and top >= 0 and left + outer_width <= width and top + outer_height <= height
+
+
+def test_small_screens(run, checks):
+    """Opened centred for the designed 300 x 374; moved partly off the screen and switched to the
+    compact layout, it comes back on, checked with the full layout's size."""
+    for width, height in ((800, 600), (640, 480)):
+        screen = f"{width}x{height}"
+        run.use_desktop(screen=(width, height))
+        desktop = run.desktop
+        program = run.launch()
+        window = program.wait_shown()
+        checks.equal(f"{screen}: caption", window.text, f"Tambrel v3.5 {width} x {height} f=100%")
+        checks.equal(f"{screen}: outer rectangle", window.rect,
+                     ((width - 300) // 2, (height - 374) // 2, WIDTH, FULL_HEIGHT))
+        checks.equal(f"{screen}: pointer at the centre", desktop.pointer(), (width // 2, height // 2))
+
+        desktop.run(["xdotool", "search", "--name", "^Tambrel v3.5", "windowmove", str(width - 200),
+                     str(height - 150)], check=True)
+        # The window manager may shift it by a few pixels; what matters is that it overhangs.
+        window = wait_until(f"{screen}: the window moved", lambda: (w := program.window()) and
+                            w.rect[0] > width - WIDTH and w.rect[1] > height - FULL_HEIGHT and w, timeout=5)
+        run_click(program, window, "Panel_mini")
+        window = wait_until(f"{screen}: the compact layout", lambda: (w := program.window()) and
+                            w.rect[3] == COMPACT_HEIGHT and w, timeout=5)
+        # Wine adopts the window manager's late answer to the move of the left edge, so the top
+        # that the program set shows only with the next change of size.
+        checks.equal(f"{screen}: compact: left edge", window.rect[0], width - WIDTH)
+        checks.true(f"{screen}: compact: on the screen", on_screen(window, width, height), str(window.rect))
+        run_click(program, window, "Panel_mini")
+        window = wait_until(f"{screen}: the full layout", lambda: (w := program.window()) and
+                            w.rect[3] == FULL_HEIGHT and w, timeout=5)
+        checks.equal(f"{screen}: full layout rectangle", window.rect,
+                     (width - WIDTH, height - FULL_HEIGHT, WIDTH, FULL_HEIGHT))
+        checks.true(f"{screen}: full: on the screen", on_screen(window, width, height), str(window.rect))
+        checks.equal(f"{screen}: exit code", program.close(), 0)
+
+
+def test_second_monitor(run, checks):
+    """A 1024 x 768 monitor right of the 1280 x 1024 primary: the window and caption go by the
+    primary, and a colour on the second monitor is sampled and captured."""
+    run.use_desktop(second_monitor=(1024, 768))
+    desktop = run.desktop
+    program = run.launch()
+    window = program.wait_shown()
+    checks.equal("monitors", program.probe("monitors")[1].splitlines(),
+                 ["monitor\trect=0,0,1280,1024\tprimary=1", "monitor\trect=1280,0,1024,768\tprimary=0"])
+    checks.equal("caption", window.text, "Tambrel v3.5 1280 x 1024 f=100%")
+    checks.equal("outer rectangle", window.rect, (LEFT, TOP, WIDTH, FULL_HEIGHT))
+    checks.equal("pointer moved to the primary's centre", desktop.pointer(), (640, 512))
+
+    spot = run.paint((0x9A, 0x3C, 0xE1), 1700, 300)
+    start_sampling(desktop, program)
+    desktop.move(*spot)
+    wait_text(program, "Edit1", "154, 60,225", timeout=10)
+    found = controls(program.window())
+    for name, want in (("Label1", "X,Y :  1800,  400"), ("Panel_s1", "154, 60,225"), ("Panel_s2", "#9A3CE1"),
+                       ("Edit2", "#9A3CE1")):
+        checks.equal(f"{name} text", found[name].text, want)
+    checks.equal("exit code", program.close(), 0)
+
+
+def test_locales(run, checks):
+    """French and German: the decimal comma in the countdown and the labels; the delay field works."""
+    for locale in ("fr_FR.UTF-8", "de_DE.UTF-8"):
+        run.use_desktop(locale=locale)
+        desktop = run.desktop
+        program = run.launch()
+        window = program.wait_shown()
+        checks.equal(f"{locale}: Label3", text_of(program, "Label3"),
+                     "toute valeur STABLE durant 2,0 secondes est récupérée")
+        spot = run.paint((0x40, 0x80, 0xC0), 60, 60)
+        start_sampling(desktop, program)
+        desktop.move(*spot)
+        countdown = re.compile(r"^[0-9],[0-9] s$")
+        try:
+            wait_until(f"{locale}: a countdown", lambda: countdown.match(text_of(program, "Label_temps") or ""),
+                       timeout=5, interval=0.02)
+        except Failure as failure:
+            checks.fail(f"{failure}; it reads {text_of(program, 'Label_temps')!r}")
+        found = controls(window)
+        desktop.click(*centre(window, found["Edit3"]))
+        desktop.key("End", "BackSpace", "BackSpace", "BackSpace", "BackSpace")
+        desktop.type("1500")
+        desktop.key("Return")
+        wait_text(program, "Label3", "toute valeur STABLE durant 1,5 seconde est récupérée", timeout=5)
+        checks.equal(f"{locale}: exit code", program.close(), 0)
+        checks.equal(f"{locale}: settings file", program.settings(), settings_file("1500", "maxi", "clair", "0"))
+
+
 class Run:
     """One test's desktop and folder, and the programs it launched, all stopped at the end."""
 
@@ -418,10 +692,23 @@ class Run:
         finally:
             self.desktop.stop()
 
-    def launch(self, settings=None):
-        program = Program(self.desktop, self.windows_build, self.folder / f"program{len(self.programs) + 1}", settings)
+    def launch(self, settings=None, folder=None, prepare=None):
+        """Starts tambrel.exe from a fresh folder (under the run's, unless absolute), with `settings`
+        as its file; `prepare(program)` runs just before the start."""
+        program = Program(self.desktop, self.windows_build, self.folder / (folder or f"program{len(self.programs) + 1}"),
+                          settings)
         self.programs.append(program)
+        if prepare:
+            prepare(program)
         return program.start()
+
+    def use_desktop(self, **options):
+        """Replaces the desktop by one with another screen size or locale (see Desktop)."""
+        for program in self.programs:
+            program.stop()
+        self.desktop.stop()
+        self.desktop = Desktop(self.desktop.prefix, **options)
+        self.desktop.__enter__()
 
     def paint(self, rgb, left, top):
         return self.desktop.paint(self.folder, rgb, left, top)
@@ -447,16 +734,24 @@ def main():
         remove_prefix(prefix)
         return 0
 
+    return run_checked(args.test, TESTS[args.test], prefix, args.windows_build, args.work / "runs" / args.test)
+
+
+def run_checked(name, test, prefix, windows_build, folder):
+    """Runs `test(run, checks)` on a desktop of its own and prints every failed check; the exit code."""
     def overtime(*_):
         raise Failure("the test ran for more than 150 s")
     signal.signal(signal.SIGALRM, overtime)
     signal.signal(signal.SIGTERM, overtime)
     signal.alarm(150)
 
-    with Run(prefix, args.windows_build, args.work / "runs" / args.test) as run:
+    with Run(prefix, windows_build, folder) as run:
         checks = Checks(run.save_screen)
         try:
-            TESTS[args.test](run, checks)
+            test(run, checks)
+        except Skip as skip:
+            print(f"{name}: skipped: {skip}")
+            return SKIPPED
         except Failure as failure:
             checks.fail(str(failure))
         except Exception:
@@ -466,7 +761,7 @@ def main():
     if checks.failures:
         print(f"screen at the first failure: {run.screenshot}")
         return 1
-    print(f"{args.test}: all checks passed")
+    print(f"{name}: all checks passed")
     return 0
 
 if __name__ == "__main__":

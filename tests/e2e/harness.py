@@ -17,7 +17,7 @@ import time
 import zlib
 from pathlib import Path
 
-SCREEN_WIDTH, SCREEN_HEIGHT = 1280, 1024
+SCREEN = (1280, 1024)
 DISPLAYS = range(80, 100)
 MAIN_CAPTION_PREFIX = "Tambrel v3.5"
 
@@ -55,20 +55,39 @@ def _stop(process, timeout=5.0):
         process.wait()
 
 
-def wine_environment(prefix, display=None):
-    env = {key: value for key, value in os.environ.items() if not key.startswith(("WINE", "LC_", "DISPLAY"))}
+def wine_environment(prefix, display=None, locale=None):
+    """`locale` is a glibc locale name such as "fr_FR.UTF-8", compiled beside the prefix when the
+    system lacks it; by default English system dialogs and "." as the decimal separator,
+    whatever the machine's locale."""
+    env = {key: value for key, value in os.environ.items()
+           if not key.startswith(("WINE", "LC_", "DISPLAY", "LOCPATH"))}
     env.update(
         WINEPREFIX=str(prefix),
         WINEDEBUG="-all",
         # No Mono/Gecko installer prompt, no desktop menu entries, no debugger dialog on a crash.
         WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe,winedbg.exe=d",
-        # English system dialogs and "." as the decimal separator, whatever the machine's locale.
-        LANG="C.UTF-8",
-        LC_ALL="C.UTF-8",
+        LANG=locale or "C.UTF-8",
+        LC_ALL=locale or "C.UTF-8",
     )
+    if locale:
+        env["LOCPATH"] = str(_compiled_locales(Path(prefix).parent, locale))
     if display:
         env["DISPLAY"] = display
     return env
+
+
+def _compiled_locales(folder, locale):
+    """A folder holding `locale` for glibc's LOCPATH: Wine takes its user locale from there."""
+    folder = folder / "locales"
+    if not (folder / locale / "LC_NUMERIC").exists():
+        language = locale.split(".")[0]
+        folder.mkdir(parents=True, exist_ok=True)
+        result = subprocess.run(["localedef", "-i", language, "-f", "UTF-8", str(folder / locale)],
+                                capture_output=True, timeout=60)
+        if not (folder / locale / "LC_NUMERIC").exists():
+            raise Failure(f"localedef could not compile {locale} (Debian package locales): "
+                          f"{result.stderr.decode(errors='replace')}")
+    return folder
 
 
 def wait_for_wineserver(prefix, timeout=20.0):
@@ -80,11 +99,19 @@ def wait_for_wineserver(prefix, timeout=20.0):
         subprocess.run(["wineserver", "-k"], env=env, timeout=10, check=False)
 
 
+# The window is designed for Arial; Liberation Sans has its metrics, where Wine's own fallback is wider.
+ARIAL_SUBSTITUTE = "Liberation Sans"
+ARIAL_SUBSTITUTE_FILE = Path("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf")
+
+
 def create_prefix(prefix):
-    """A fresh prefix with Wine's own fonts, so that "MS Sans Serif" resolves as on Windows."""
+    """A fresh prefix with Wine's own fonts, so that "MS Sans Serif" resolves as on Windows, and
+    Arial drawn with Liberation Sans, so that captions take the room they take on Windows."""
     fonts = sorted(Path("/usr/share/wine/fonts").glob("*"))
     if not fonts:
         raise Failure("Wine's fonts are missing from /usr/share/wine/fonts (Debian package fonts-wine)")
+    if not ARIAL_SUBSTITUTE_FILE.exists():
+        raise Failure(f"{ARIAL_SUBSTITUTE_FILE} is missing (Debian package fonts-liberation)")
     if prefix.exists():
         wait_for_wineserver(prefix)
         shutil.rmtree(prefix)
@@ -92,6 +119,9 @@ def create_prefix(prefix):
     with Desktop(prefix) as desktop:
         subprocess.run(["wineboot", "-i"], env=desktop.env, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=180, check=True)
+        subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\Fonts\Replacements", "/v", "Arial",
+                        "/t", "REG_SZ", "/d", ARIAL_SUBSTITUTE, "/f"], env=desktop.env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=60, check=True)
         wait_for_wineserver(prefix)
     target = prefix / "drive_c" / "windows" / "Fonts"
     target.mkdir(parents=True, exist_ok=True)
@@ -132,14 +162,68 @@ class Shot:
         return tuple(max(counts, key=counts.get))
 
 
-class Desktop:
-    """Xvfb on a free display of 80-99, openbox, and the environment for Wine and the X tools."""
+def _modeline(width, height):
+    """A 60 Hz mode of `width` x `height` (the dummy driver takes any timings)."""
+    htotal, vtotal = width + 408, height + 42
+    return (f'Modeline "{width}x{height}" {htotal * vtotal * 60 / 1e6:.2f} {width} {width + 48} {width + 160} '
+            f'{htotal} {height} {height + 1} {height + 4} {vtotal} +hsync +vsync')
 
-    def __init__(self, prefix):
+
+def _two_monitor_config(primary, second):
+    """An Xorg configuration: one dummy screen with two RandR outputs, `second` right of `primary`,
+    tops aligned, and no input devices but the X server's own (xdotool types through XTEST)."""
+    monitors = []
+    for name, size, placement in (("primary", primary, 'Option "Primary" "true"'),
+                                  ("second", second, 'Option "RightOf" "primary"')):
+        monitors.append(f"""Section "Monitor"
+  Identifier "{name}"
+  {_modeline(*size)}
+  Option "PreferredMode" "{size[0]}x{size[1]}"
+  Option "Enable" "true"
+  {placement}
+EndSection
+""")
+    width, height = primary[0] + second[0], max(primary[1], second[1])
+    return "".join(monitors) + f"""Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "AutoEnableDevices" "false"
+EndSection
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 65536
+  Option "Monitor-DUMMY0" "primary"
+  Option "Monitor-DUMMY1" "second"
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "primary"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual {width} {height}
+  EndSubSection
+EndSection
+"""
+
+
+class Desktop:
+    """Xvfb on a free display of 80-99, openbox, and the environment for Wine and the X tools.
+
+    `screen` is its size; `locale` is the one Wine and the program see (see wine_environment).
+    With `second_monitor` (a size), a second monitor stands right of the primary one (`screen`),
+    tops aligned: Xvfb cannot place one there, so the X server is then Xorg with the dummy driver."""
+
+    def __init__(self, prefix, screen=SCREEN, locale=None, second_monitor=None):
         self.prefix = Path(prefix)
+        self.screen = screen
+        self.locale = locale
+        self.second_monitor = second_monitor
         self.processes = []
         self.display = None
         self.env = None
+        self.files = None  # the Xorg configuration and log
 
     def __enter__(self):
         try:
@@ -164,10 +248,9 @@ class Desktop:
             if Path(f"/tmp/.X{number}-lock").exists() or Path(f"/tmp/.X11-unix/X{number}").exists():
                 continue
             self.display = f":{number}"
-            self.env = wine_environment(self.prefix, self.display)
-            server = self.spawn(["Xvfb", self.display, "-screen", "0", f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24",
-                                 "-nolisten", "tcp", "-noreset"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.env = wine_environment(self.prefix, self.display, self.locale)
+            command = self._server_command()
+            server = self.spawn(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             socket = Path(f"/tmp/.X11-unix/X{number}")
             try:
                 wait_until("the X server", lambda: server.poll() is not None or socket.exists(), timeout=10)
@@ -176,8 +259,29 @@ class Desktop:
                 raise
             if server.poll() is None:
                 return
-            self.processes.remove(server)  # another run took this display meanwhile
+            self.processes.remove(server)
+            if not Path(f"/tmp/.X{number}-lock").exists():  # else another run took this display meanwhile
+                raise Failure(f"{command[0]} ended at its start on {self.display}{self._server_log()}")
         raise Failure("no free X display in :80-:99")
+
+    def _server_command(self):
+        if not self.second_monitor:
+            width, height = self.screen
+            return ["Xvfb", self.display, "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp", "-noreset"]
+        if self.files is None:
+            self.files = tempfile.TemporaryDirectory(prefix="tambrel-xorg-")
+        config = Path(self.files.name) / "xorg.conf"
+        config.write_text(_two_monitor_config(self.screen, self.second_monitor))
+        # No VT of its own: the dummy driver draws into memory, and the machine's console stays as it is.
+        return ["Xorg", self.display, "-config", str(config), "-logfile", str(Path(self.files.name) / "xorg.log"),
+                "-novtswitch", "-sharevts", "-nolisten", "tcp", "-noreset"]
+
+    def _server_log(self):
+        log = Path(self.files.name) / "xorg.log" if self.files else None
+        if not log or not log.exists():
+            return ""
+        errors = [line for line in log.read_text(errors="replace").splitlines() if "(EE)" in line]
+        return ":\n" + "\n".join(errors[-10:])
 
     def _start_window_manager(self):
         self.spawn(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -188,6 +292,9 @@ class Desktop:
         for process in reversed(self.processes):
             _stop(process)
         self.processes.clear()
+        if self.files is not None:
+            self.files.cleanup()
+            self.files = None
 
     def run(self, command, check=False, timeout=20):
         result = subprocess.run(command, env=self.env, stdin=subprocess.DEVNULL, capture_output=True,
@@ -295,26 +402,29 @@ def parse_records(output, top_kinds):
 
 
 class Program:
-    """tambrel.exe copied into `folder`, run under Wine on `desktop`."""
+    """tambrel.exe copied into `folder`, run under Wine on `desktop`; with `in_place`, the exe that
+    `folder` already holds (as a user unpacked it), run where it is."""
 
-    def __init__(self, desktop, windows_build, folder, settings=None):
+    def __init__(self, desktop, windows_build, folder, settings=None, in_place=False):
         self.desktop = desktop
         self.folder = Path(folder).resolve()
         windows_build = Path(windows_build).resolve()
         self.probe_exe = windows_build / "tambrel_probe.exe"
-        source = windows_build / "tambrel.exe"
+        source = self.folder / "tambrel.exe" if in_place else windows_build / "tambrel.exe"
         for needed in (source, self.probe_exe):
             if not needed.exists():
                 raise Failure(f"{needed} is missing: build the windows preset first")
-        if self.folder.exists():
-            shutil.rmtree(self.folder)
-        self.folder.mkdir(parents=True)
         self.exe = self.folder / "tambrel.exe"
-        shutil.copy(source, self.exe)
+        if not in_place:
+            if self.folder.exists():
+                shutil.rmtree(self.folder)
+            self.folder.mkdir(parents=True)
+            shutil.copy(source, self.exe)
         self.ini = self.folder / "tambrel.ini"
         if settings is not None:
             self.ini.write_bytes(settings)
         self.process = None
+        self.log_path = self.folder / "wine.log"  # elsewhere when the folder will not be writable
         self.log = None
 
     def settings(self):
@@ -322,7 +432,7 @@ class Program:
         return self.ini.read_bytes() if self.ini.exists() else None
 
     def start(self):
-        self.log = open(self.folder / "wine.log", "wb")
+        self.log = open(self.log_path, "wb")
         self.process = self.desktop.spawn(["wine", str(self.exe)], cwd=self.folder, stdout=self.log,
                                           stderr=subprocess.STDOUT)
         return self

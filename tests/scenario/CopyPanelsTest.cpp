@@ -105,6 +105,27 @@ TEST_F(CopyPanelsTest, BareHexIsCutAfter255Characters) {
   EXPECT_EQ(desktop.ClipboardText(), digits.substr(0, 255));
 }
 
+// A pasted text may hold letters of several bytes: both cuts count characters and never split one.
+TEST_F(CopyPanelsTest, BareHexCutsCharactersNotBytes) {
+  std::string accents;
+  for (int i = 0; i < 300; ++i) accents += "é";
+  const struct {
+    std::string edit2;
+    std::string clipboard;
+  } cases[] = {
+      {"é#123456", "#123456"},
+      {"😀", ""},
+      {"#" + accents, accents.substr(0, 2 * 255)},
+      {"é" + std::string(254, 'A') + "€€", std::string(254, 'A') + "€"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.edit2.substr(0, 12));
+    form->Edit2.SetText(c.edit2);
+    desktop.Click(form->Panel_hexa_n);
+    EXPECT_EQ(desktop.ClipboardText(), c.clipboard);
+  }
+}
+
 TEST_F(CopyPanelsTest, ClipboardHeldElsewhereReportsErrorRestoresCaptionAndSkipsPause) {
   form->Edit2.SetText("#FF8005");
   desktop.LockClipboard(true);

@@ -181,3 +181,31 @@ TEST_F(KeyboardEntryTest, TabWalksTheFieldsAndTheListAndEachEntryPausesSampling)
   desktop.PressTab(f, true);
   EXPECT_EQ(f.ActiveControl(), &f.Edit2);
 }
+
+// A pasted text may hold letters of several bytes: the seven-character limit counts characters,
+// and Backspace takes back a whole one.
+TEST_F(KeyboardEntryTest, HexFieldCountsPastedCharactersNotBytes) {
+  const struct {
+    const char* pasted;
+    const char* keys;
+    const char* text;
+  } cases[] = {
+      {"é#1234", "a", "é#1234A"},
+      {"é#1234", "ab", "é#1234A"},
+      {"é#12345", "a", "é#12345"},
+      {"€😀", "12345a", "€😀12345"},
+      {"#12é", "\b", "#12"},
+      {"#😀", "\b\b", ""},
+      {"é#1234", "\b\b\b\b\b\b\b", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pasted);
+    SCOPED_TRACE(c.keys);
+    desktop.Focus(form->Edit1);
+    desktop.Focus(form->Edit2);
+    form->Edit2.SelectAll();
+    desktop.Paste(form->Edit2, c.pasted);
+    desktop.Type(form->Edit2, c.keys);
+    EXPECT_EQ(form->Edit2.Text(), c.text);
+  }
+}

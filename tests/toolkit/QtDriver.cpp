@@ -69,11 +69,18 @@ class QtDriver final : public ToolkitDriver {
 
   void Show(platform::TForm& form) override {
     form.Show();
-    QElapsedTimer waited;
-    waited.start();
-    while (QApplication::activeWindow() != WindowOf(form) && waited.elapsed() < 5000) {
-      QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    WaitUntilActive(WindowOf(form));
+  }
+
+  void SwitchAwayAndBack(platform::TForm& form) override {
+    QWidget other;
+    other.setGeometry(500, 100, 100, 100);
+    other.show();
+    other.activateWindow();
+    WaitUntilActive(&other);
+    other.hide();
+    WindowOf(form)->activateWindow();
+    WaitUntilActive(WindowOf(form));
   }
 
   void Wait(unsigned milliseconds) override {
@@ -113,6 +120,14 @@ class QtDriver final : public ToolkitDriver {
   }
 
  private:
+  static void WaitUntilActive(QWidget* window) {
+    QElapsedTimer waited;
+    waited.start();
+    while (QApplication::activeWindow() != window && waited.elapsed() < 5000) {
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+  }
+
   void AnswerModal() {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal) {

@@ -28,6 +28,8 @@ class ToolkitDriver {
   virtual void Show(platform::TForm& form) = 0;
   // Lets this much time pass while the message loop dispatches events.
   virtual void Wait(unsigned milliseconds) = 0;
+  // Another window of the desktop becomes the active one, then the form again.
+  virtual void SwitchAwayAndBack(platform::TForm& form) = 0;
   // Tab, or Shift+Tab, as the keyboard delivers it to the focused widget.
   virtual void PressTab(platform::TForm& form, bool shift) = 0;
   // The control whose native widget has the keyboard focus, or null.

@@ -41,6 +41,7 @@ class ToolkitTest : public ::testing::Test {
   TSpeedButton button{form, "SpeedButton1", "PALETTE"};
   TImage image{form, "Image1", "ARROW"};
   std::vector<std::string> log;
+  int activations = 0;
 
   void SetUp() override {
     app.SetTitle("Tambrel");
@@ -67,6 +68,7 @@ class ToolkitTest : public ::testing::Test {
       edit->OnEnter = [this, edit] { log.push_back("enter " + edit->Name()); };
       edit->OnExit = [this, edit] { log.push_back("exit " + edit->Name()); };
     }
+    form.OnActivate = [this] { ++activations; };
     driver->Show(form);
     driver->Wait(50);
     log.clear();
@@ -121,6 +123,19 @@ TEST_F(ToolkitTest, FocusMovesBeforeTheCallReturns) {
 
   second.SetFocus();
   EXPECT_EQ(log.size(), 3u) << "focusing the focused control runs no handler";
+}
+
+TEST_F(ToolkitTest, OnlyTheFirstActivationRunsTheHandlerAndEachGivesTheFocusBack) {
+  EXPECT_EQ(activations, 1);
+  second.SetFocus();
+  driver->Wait(50);
+  log.clear();
+  driver->SwitchAwayAndBack(form);
+  driver->Wait(50);
+  EXPECT_EQ(activations, 1);
+  EXPECT_EQ(form.ActiveControl(), &second);
+  EXPECT_EQ(driver->NativeFocus(form), &second);
+  EXPECT_TRUE(log.empty()) << "leaving the window and coming back runs no focus handler";
 }
 
 TEST_F(ToolkitTest, HidingTheFocusedControlTakesTheFocusFromIt) {

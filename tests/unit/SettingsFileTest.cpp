@@ -157,6 +157,23 @@ TEST_F(SettingsFileTest, WriteReplacesOneLineAndLeavesTwenty) {
   }
 }
 
+TEST_F(SettingsFileTest, AValueCannotEndItsLineOrTheFileEarly) {
+  const std::string before = TwentyLines({"2000", "maxi", "clair", "0", "note", "", "", "", "", "", "", "", "", "",
+                                          "", "", "", "", "", "fin"});
+  for (const std::string value : {"15\r00", "15\x1A" "00", "15\r\n\x1Amini"}) {
+    Put(before);
+    WriteSettingLine(app, value, path, 1);
+    WriteSettingLine(app, "mini", path, 2);
+    EXPECT_EQ(Bytes(), TwentyLines({"15", "mini", "clair", "0", "note", "", "", "", "", "", "", "", "", "", "", "",
+                                    "", "", "", "fin"}));
+  }
+  // A line feed is text within a line, and stays.
+  Put(before);
+  WriteSettingLine(app, "15\n00", path, 1);
+  EXPECT_EQ(ReadSettingLine(app, path, 1), "15\n00");
+  EXPECT_EQ(ReadSettingLine(app, path, 20), "fin");
+}
+
 TEST_F(SettingsFileTest, LineAboveTwentyIsReportedAndNothingWritten) {
   const std::string before = "1500\r\nmini\r\n";
   Put(before);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string_view>
 
 #include "platform/Exceptions.h"
 
@@ -15,6 +16,8 @@ using platform::RoundTimesTen;
 using platform::StrToFloat;
 using platform::StrToInt;
 using platform::Ties;
+using platform::Utf8Copy;
+using platform::Utf8Length;
 
 template <typename F>
 std::string ConvertErrorOf(F&& call) {
@@ -222,6 +225,35 @@ TEST(FormatOneDecimal, AgreesWithTheCLibraryAwayFromExactHalves) {
       std::snprintf(expected, sizeof expected, "%3.1f", x);
       ASSERT_EQ(FormatOneDecimal(x, "."), expected) << x;
     }
+  }
+}
+
+// Characters of one to four bytes, and bytes that fit no character, which count one each.
+TEST(Utf8, CountsAndCutsWholeCharacters) {
+  const struct {
+    std::string_view text;
+    std::size_t length;
+    std::size_t first;
+    std::size_t count;
+    std::string_view copy;
+  } cases[] = {
+      {"", 0, 0, 3, ""},
+      {"#FF8000", 7, 1, 255, "FF8000"},
+      {"é#123456", 8, 1, 255, "#123456"},
+      {"aé€😀b", 5, 1, 3, "é€😀"},
+      {"aé€😀b", 5, 4, 9, "b"},
+      {"aé€😀b", 5, 5, 1, ""},
+      {"aé€😀b", 5, 9, 1, ""},
+      {"aé€😀b", 5, 0, 0, ""},
+      {"\x80\xBF" "a", 3, 1, 1, "\xBF"},        // stray continuation bytes
+      {"\xC3" "a\xE2\x82", 3, 1, 2, "a\xE2\x82"},  // leads cut short, the second by the end
+      {"\xF8\x80\xFF", 3, 0, 2, "\xF8\x80"},     // bytes that lead nothing
+      {"\xF0\x9F\x98\x80\x80", 2, 1, 1, "\x80"}, // a fifth byte is not part of the fourth's character
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+    EXPECT_EQ(Utf8Length(c.text), c.length);
+    EXPECT_EQ(Utf8Copy(c.text, c.first, c.count), c.copy);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/Label.h"
 #include "platform/Panel.h"
 #include "platform/SpeedButton.h"
+#include "platform/SysUtils.h"
 #include "platform/Timer.h"
 
 namespace platform::headless {
@@ -57,7 +58,14 @@ class HeadlessEditPeer final : public EditPeer {
   // Inserts in place of the selection, or deletes it (or the character before the caret).
   void Insert(const std::string& text, bool backspace) {
     std::string value = edit_.Text();
-    if (selLength_ == 0 && backspace && selStart_ > 0) --selStart_, selLength_ = 1;
+    if (selLength_ == 0 && backspace && selStart_ > 0) {
+      // The caret and selection are byte offsets between characters; Backspace removes the
+      // whole character before the caret, however many bytes it has.
+      const std::string_view before(value.data(), selStart_);
+      const std::size_t kept = Utf8Copy(before, 0, Utf8Length(before) - 1).size();
+      selLength_ = selStart_ - kept;
+      selStart_ = kept;
+    }
     value.replace(selStart_, selLength_, backspace ? std::string() : text);
     selStart_ += backspace ? 0 : text.size();
     selLength_ = 0;

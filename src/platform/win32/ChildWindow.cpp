@@ -5,14 +5,11 @@
 #include "platform/win32/Text.h"
 #include "platform/win32/Win32Toolkit.h"
 
-#include <commctrl.h>
 #include <windowsx.h>
 
 namespace platform::win32 {
 
 namespace {
-
-constexpr UINT_PTR kSubclassId = 1;
 
 void RegisterCustomClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure) {
   WNDCLASSEXW existing{};
@@ -41,33 +38,40 @@ ChildWindow* ChildWindow::From(HWND window) {
 ChildWindow* ChildWindow::Of(const TControl& control) { return dynamic_cast<ChildWindow*>(control.Peer()); }
 
 void ChildWindow::CreateCustom(const wchar_t* className, Layer layer) {
-  const HINSTANCE instance = form_.Toolkit().Instance();
-  RegisterCustomClass(instance, className, CustomProc);
-  Attach(::CreateWindowExW(0, className, Text().c_str(), WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, form_.Hwnd(),
-                           nullptr, instance, nullptr),
-         layer);
+  RegisterCustomClass(form_.Toolkit().Instance(), className, WindowProc);
+  Attach(Create(className, 0, 0), layer);
 }
 
 void ChildWindow::CreateNative(const wchar_t* className, DWORD style, DWORD exStyle) {
   native_ = true;
-  Attach(::CreateWindowExW(exStyle, className, Text().c_str(), WS_CHILD | WS_CLIPSIBLINGS | style, 0, 0, 0, 0,
-                           form_.Hwnd(), nullptr, form_.Toolkit().Instance(), nullptr),
-         Layer::Over);
+  Attach(Create(className, style, exStyle), Layer::Over);
 }
 
+// Made where the control is, at its size and shown if it is visible: start-up creates every
+// control, and each later move or show would be another round of server requests under Wine.
+HWND ChildWindow::Create(const wchar_t* className, DWORD style, DWORD exStyle) {
+  const TSize size = NativeSize();
+  const TPoint offset = form_.ScrollOffset();
+  if (control_.Visible()) style |= WS_VISIBLE;
+  return ::CreateWindowExW(exStyle, className, Text().c_str(), WS_CHILD | WS_CLIPSIBLINGS | style,
+                           control_.Left() - offset.X, control_.Top() - offset.Y, size.Width, size.Height,
+                           form_.Hwnd(), nullptr, form_.Toolkit().Instance(), nullptr);
+}
+
+// A new child window starts at the bottom of its siblings.
 void ChildWindow::Attach(HWND hwnd, Layer layer) {
   hwnd_ = hwnd;
   if (!hwnd_) return;
-  ::SetWindowPos(hwnd_, layer == Layer::Under ? HWND_BOTTOM : HWND_TOP, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (layer == Layer::Over) ::SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   if (native_) {
-    ::SetWindowSubclass(hwnd_, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
-    ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
+    // Subclassed through the window procedure itself: the common controls' subclass chain looks
+    // up a window property on every message, a server request under Wine.
+    nativeProc_ = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WindowProc)));
+    ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), ::IsWindowVisible(hwnd_));
   }
-  Place();
   if (!control_.Hint().empty()) form_.Hints().SetHint(hwnd_, control_.Hint());
-  if (control_.Visible()) ::ShowWindow(hwnd_, SW_SHOWNA);
 }
 
 void ChildWindow::Place() {
@@ -83,26 +87,26 @@ void ChildWindow::Mirror(Property property) {
   switch (property) {
     case Property::Bounds:
       Place();
-      ::InvalidateRect(hwnd_, nullptr, TRUE);
+      if (painted_ || native_) ::InvalidateRect(hwnd_, nullptr, TRUE);
       break;
     case Property::Visible:
       ::ShowWindow(hwnd_, control_.Visible() ? SW_SHOWNA : SW_HIDE);
       break;
     case Property::Text:
       ::SetWindowTextW(hwnd_, Text().c_str());
-      ::InvalidateRect(hwnd_, nullptr, TRUE);
+      Refresh();
       break;
     case Property::Font:
       // A new colour alone keeps the font object.
       if (native_ && reinterpret_cast<HFONT>(::SendMessageW(hwnd_, WM_GETFONT, 0, 0)) != Font()) {
         ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
       }
-      ::InvalidateRect(hwnd_, nullptr, TRUE);
+      Refresh();
       break;
     case Property::Color:
     case Property::Transparent:
     case Property::BorderWidth:
-      ::InvalidateRect(hwnd_, nullptr, TRUE);
+      Refresh();
       break;
     case Property::Hint:
       form_.Hints().SetHint(hwnd_, control_.Hint());
@@ -114,10 +118,29 @@ void ChildWindow::Mirror(Property property) {
   }
 }
 
+// A custom control paints a change at once, as the system's static control does. A deferred
+// paint costs a round of messages and, under Wine, about seven server requests, two of them only
+// to hide and show the caret of the focused field; the tick changes a few controls ten times a
+// second. Until its first paint, and while it is hidden, a window has a whole paint to come,
+// which shows the change: the start's many settings cost nothing.
+void ChildWindow::Refresh() {
+  if (native_) {
+    ::InvalidateRect(hwnd_, nullptr, TRUE);
+    return;
+  }
+  if (!painted_ || !::IsWindowVisible(hwnd_)) return;
+  const HDC dc = ::GetDC(hwnd_);
+  RECT client;
+  ::GetClientRect(hwnd_, &client);
+  Paint(dc, client);
+  ::ReleaseDC(hwnd_, dc);
+}
+
 LRESULT ChildWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PAINT:
       if (!native_) {
+        painted_ = true;
         PAINTSTRUCT paint;
         const HDC dc = ::BeginPaint(hwnd_, &paint);
         RECT client;
@@ -148,8 +171,8 @@ LRESULT ChildWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       hwnd_ = nullptr;
       ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
       if (!native_) return ::DefWindowProcW(hwnd, message, wParam, lParam);
-      ::RemoveWindowSubclass(hwnd, SubclassProc, kSubclassId);
-      return ::DefSubclassProc(hwnd, message, wParam, lParam);
+      ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(nativeProc_));
+      return ::CallWindowProcW(nativeProc_, hwnd, message, wParam, lParam);
     }
     default:
       break;
@@ -158,7 +181,7 @@ LRESULT ChildWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT ChildWindow::Default(UINT message, WPARAM wParam, LPARAM lParam) {
-  return native_ ? ::DefSubclassProc(hwnd_, message, wParam, lParam)
+  return native_ ? ::CallWindowProcW(nativeProc_, hwnd_, message, wParam, lParam)
                  : ::DefWindowProcW(hwnd_, message, wParam, lParam);
 }
 
@@ -214,14 +237,11 @@ HFONT ChildWindow::Font() const { return form_.Toolkit().Font(control_.Font()); 
 
 std::wstring ChildWindow::Text() const { return Widen(control_.Caption()); }
 
-LRESULT CALLBACK ChildWindow::CustomProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+// Until Attach, during creation, the messages of a custom window go to the default procedure:
+// the window is not shown yet and has nothing of its own to do.
+LRESULT CALLBACK ChildWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (ChildWindow* self = From(hwnd)) return self->OnMessage(message, wParam, lParam);
   return ::DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
-LRESULT CALLBACK ChildWindow::SubclassProc(HWND, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                           DWORD_PTR self) {
-  return reinterpret_cast<ChildWindow*>(self)->OnMessage(message, wParam, lParam);
 }
 
 }  // namespace platform::win32

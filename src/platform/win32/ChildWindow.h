@@ -47,6 +47,8 @@ class ChildWindow {
   LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
   virtual void Paint(HDC, const RECT&) {}
   virtual TSize NativeSize() { return {control_.Width(), control_.Height()}; }
+  // Shows a change of the control's look.
+  void Refresh();
   void RepaintNow();
   void TakeFocus();
 
@@ -64,13 +66,14 @@ class ChildWindow {
   HWND hwnd_ = nullptr;
 
  private:
-  static LRESULT CALLBACK CustomProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                       DWORD_PTR self);
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  HWND Create(const wchar_t* className, DWORD style, DWORD exStyle);
   void Attach(HWND hwnd, Layer layer);
   void SetPressed(bool pressed);
 
   bool native_ = false;
+  bool painted_ = false;  // a custom window's first paint is done
+  WNDPROC nativeProc_ = nullptr;  // a system control's own procedure
   bool pressed_ = false;
   bool tracking_ = false;
 };

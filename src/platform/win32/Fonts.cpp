@@ -4,7 +4,10 @@
 
 namespace platform::win32 {
 
+FontCache::FontCache() : measuring_(::CreateCompatibleDC(nullptr)) {}
+
 FontCache::~FontCache() {
+  ::DeleteDC(measuring_);
   for (const auto& [key, font] : fonts_) ::DeleteObject(font);
 }
 
@@ -17,6 +20,14 @@ HFONT FontCache::Get(const TFont& font) {
                                Widen(font.Name).c_str());
   fonts_.emplace(key, handle);
   return handle;
+}
+
+SIZE FontCache::Measure(HFONT font, const std::wstring& text, UINT format) {
+  const HGDIOBJ oldFont = ::SelectObject(measuring_, font);
+  RECT extent{};
+  ::DrawTextW(measuring_, text.c_str(), static_cast<int>(text.size()), &extent, format | DT_CALCRECT);
+  ::SelectObject(measuring_, oldFont);
+  return {extent.right, extent.bottom};
 }
 
 }  // namespace platform::win32

@@ -1,5 +1,7 @@
 #include "platform/win32/LabelWindow.h"
 
+#include "platform/win32/Win32Toolkit.h"
+
 namespace platform::win32 {
 
 namespace {
@@ -12,22 +14,42 @@ LabelWindow::LabelWindow(FormWindow& form, TLabel& label) : ChildPeer(form, labe
   CreateCustom(L"TLabel", Layer::Under);
 }
 
+// The label is as large as its text. The position text changes width on many ticks (a padding
+// blank is narrower than a digit): the window is resized only when its size changes, and what
+// changes is painted at once rather than left to later paint messages, each a round of server
+// requests under Wine.
 void LabelWindow::Mirror(Property property) {
-  ChildPeer::Mirror(property);
-  if (property == Property::Text || property == Property::Font) Place();
+  if (!hwnd_ || (property != Property::Text && property != Property::Font)) {
+    ChildPeer::Mirror(property);
+    return;
+  }
+  if (property == Property::Text) ::SetWindowTextW(hwnd_, Text().c_str());
+  RECT old;
+  ::GetClientRect(hwnd_, &old);
+  const TSize size = NativeSize();
+  if (size != TSize{old.right, old.bottom}) {
+    ::MapWindowPoints(hwnd_, form_.Hwnd(), reinterpret_cast<POINT*>(&old), 2);
+    ::SetWindowPos(hwnd_, nullptr, 0, 0, size.Width, size.Height,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    // What a smaller label uncovers: the form's surface, and any control under it.
+    const RECT now{old.left, old.top, old.left + size.Width, old.top + size.Height};
+    const HRGN uncovered = ::CreateRectRgnIndirect(&old);
+    const HRGN covered = ::CreateRectRgnIndirect(&now);
+    if (::CombineRgn(uncovered, uncovered, covered, RGN_DIFF) != NULLREGION) {
+      ::RedrawWindow(form_.Hwnd(), nullptr, uncovered, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    }
+    ::DeleteObject(covered);
+    ::DeleteObject(uncovered);
+  }
+  Refresh();
 }
 
 // An empty label keeps the height of one line.
 TSize LabelWindow::NativeSize() {
   std::wstring text = Text();
   if (text.empty()) text = L" ";
-  const HDC dc = ::GetDC(hwnd_);
-  const HGDIOBJ oldFont = ::SelectObject(dc, Font());
-  RECT extent{};
-  ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &extent, kTextFormat | DT_CALCRECT);
-  ::SelectObject(dc, oldFont);
-  ::ReleaseDC(hwnd_, dc);
-  return {extent.right, extent.bottom};
+  const SIZE extent = form_.Toolkit().MeasureText(label_.Font(), text, kTextFormat);
+  return {extent.cx, extent.cy};
 }
 
 void LabelWindow::Paint(HDC dc, const RECT& client) {

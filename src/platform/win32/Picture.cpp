@@ -25,7 +25,7 @@ void Picture::Draw(HDC dc, const RECT& target) const {
   if (!bitmap_) return;
   const HDC memory = ::CreateCompatibleDC(dc);
   const HGDIOBJ old = ::SelectObject(memory, bitmap_);
-  ::TransparentBlt(dc, target.left, target.top, target.right - target.left, target.bottom - target.top, memory, 0,
+  ::GdiTransparentBlt(dc, target.left, target.top, target.right - target.left, target.bottom - target.top, memory, 0,
                    0, size_.cx, size_.cy, transparent_);
   ::SelectObject(memory, old);
   ::DeleteDC(memory);

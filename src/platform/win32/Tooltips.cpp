@@ -11,7 +11,7 @@ namespace {
 TOOLINFOW ToolFor(HWND owner, HWND control) {
   TOOLINFOW tool{};
   tool.cbSize = sizeof tool;
-  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.uFlags = TTF_IDISHWND;
   tool.hwnd = owner;
   tool.uId = reinterpret_cast<UINT_PTR>(control);
   return tool;
@@ -37,6 +37,22 @@ void Tooltips::Apply(const HintSettings& settings) {
   ::SendMessageW(window_, TTM_SETDELAYTIME, TTDT_RESHOW, MAKELPARAM(settings.ShortPause, 0));
   ::SendMessageW(window_, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(settings.HidePause, 0));
   ::SendMessageW(window_, TTM_ACTIVATE, settings.Show, 0);
+}
+
+void Tooltips::Relay(const MSG& message) {
+  switch (message.message) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+      ::SendMessageW(window_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&message));
+      break;
+    default:
+      break;
+  }
 }
 
 void Tooltips::SetHint(HWND control, const std::string& hint) {

@@ -1,5 +1,7 @@
 #pragma once
-// The controls' hints, as one tooltip window of the main window.
+// The controls' hints, as one tooltip window of the main window. The message loop hands it the
+// pointer's messages: watching each control by subclassing it would put a few property look-ups
+// in front of every message the control receives, paints included.
 
 #include <string>
 
@@ -22,6 +24,8 @@ class Tooltips {
   Tooltips& operator=(const Tooltips&) = delete;
 
   void Apply(const HintSettings& settings);
+  // A message taken from the queue, for the tooltip to see the pointer move over the controls.
+  void Relay(const MSG& message);
   // An empty hint removes the control's tooltip.
   void SetHint(HWND control, const std::string& hint);
 

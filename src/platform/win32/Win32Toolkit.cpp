@@ -92,6 +92,7 @@ void Win32Toolkit::RunMessageLoop(TForm& mainForm) {
   MSG message;
   while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
     if (window.HandleTabKey(message)) continue;
+    window.Hints().Relay(message);
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
   }

@@ -67,6 +67,9 @@ class Win32Toolkit final : public Toolkit, public WinApi {
   // ---- For the native windows ----
   HINSTANCE Instance() const { return instance_; }
   HFONT Font(const TFont& font) { return fonts_.Get(font); }
+  SIZE MeasureText(const TFont& font, const std::wstring& text, UINT format) {
+    return fonts_.Measure(fonts_.Get(font), text, format);
+  }
   const HintSettings& Hints() const { return hints_; }
   // The show command for a window's first showing; a window without a maximise box opens normal.
   int FirstShowCommand() const;

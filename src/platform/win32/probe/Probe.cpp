@@ -3,11 +3,14 @@
 //
 //   tambrel_probe list                      the main window, then each of its child windows
 //   tambrel_probe boxes                     the program's other top-level windows and their children
+//   tambrel_probe monitors                  the desktop's monitors, the primary first
 //   tambrel_probe close                     posts WM_CLOSE to the main window
 //   tambrel_probe press CAPTION BUTTON      clicks a button of the top-level window CAPTION
 //   tambrel_probe clipboard                 the clipboard's CF_UNICODETEXT
 //   tambrel_probe lock-clipboard SECONDS    holds the clipboard open
 //   tambrel_probe lock-file PATH SECONDS    holds a file open, shared with nobody
+//   tambrel_probe save-loop PATH A B        saves the settings file with tambrel.exe's own code,
+//                                           line 1 alternating between A and B, until killed
 //
 // Output is UTF-8, one record per line: a kind, then tab-separated key=value fields whose values
 // escape backslash, tab, CR and LF. Exit code 0 on success, 1 when the window asked for is absent.
@@ -19,6 +22,8 @@
 #include <cwchar>
 #include <string>
 #include <vector>
+
+#include "platform/win32/AtomicFile.h"
 
 namespace {
 
@@ -196,6 +201,28 @@ int ListBoxes() {
   return 0;
 }
 
+// Each monitor's rectangle as a program sees it, the primary first.
+int Monitors() {
+  std::vector<std::string> lines;
+  EnumDisplayMonitors(
+      nullptr, nullptr,
+      [](HMONITOR monitor, HDC, LPRECT, LPARAM found) -> BOOL {
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        GetMonitorInfoW(monitor, &info);
+        const RECT& r = info.rcMonitor;
+        const bool primary = info.dwFlags & MONITORINFOF_PRIMARY;
+        auto& lines = *reinterpret_cast<std::vector<std::string>*>(found);
+        const std::string line = "monitor" + Field("rect", Rect(r.left, r.top, r.right - r.left, r.bottom - r.top)) +
+                                 Field("primary", primary ? "1" : "0");
+        lines.insert(primary ? lines.begin() : lines.end(), line);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&lines));
+  for (const std::string& line : lines) Emit(line);
+  return 0;
+}
+
 int Close() {
   const HWND main = FindMainWindow();
   return main && PostMessageW(main, WM_CLOSE, 0, 0) ? 0 : 1;
@@ -257,9 +284,25 @@ int LockFile(const wchar_t* path, double seconds) {
   return 0;
 }
 
+// Twenty lines, each ended by CR LF: `first`, then "ligne 2" to "ligne 20", so that a file cut
+// short anywhere shows.
+std::string SettingsWith(const std::wstring& first) {
+  std::string bytes = Utf8(first) + "\r\n";
+  for (int line = 2; line <= 20; ++line) bytes += "ligne " + std::to_string(line) + "\r\n";
+  return bytes;
+}
+
+// For the test that kills the process at random moments while it saves.
+int SaveLoop(const std::wstring& path, const std::wstring& first, const std::wstring& second) {
+  const std::string contents[] = {SettingsWith(first), SettingsWith(second)};
+  if (!platform::win32::SaveAtomically(path, contents[0])) return 1;
+  Emit("saving");
+  for (unsigned long long count = 1;; ++count) platform::win32::SaveAtomically(path, contents[count % 2]);
+}
+
 int Usage() {
-  std::fputs("usage: tambrel_probe list | boxes | close | press CAPTION BUTTON | clipboard | lock-clipboard SECONDS"
-             " | lock-file PATH SECONDS\n",
+  std::fputs("usage: tambrel_probe list | boxes | monitors | close | press CAPTION BUTTON | clipboard"
+             " | lock-clipboard SECONDS | lock-file PATH SECONDS | save-loop PATH A B\n",
              stderr);
   return 2;
 }
@@ -271,10 +314,12 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring command = argv[1];
   if (command == L"list" && argc == 2) return List();
   if (command == L"boxes" && argc == 2) return ListBoxes();
+  if (command == L"monitors" && argc == 2) return Monitors();
   if (command == L"close" && argc == 2) return Close();
   if (command == L"press" && argc == 4) return Press(argv[2], argv[3]);
   if (command == L"clipboard" && argc == 2) return Clipboard();
   if (command == L"lock-clipboard" && argc == 3) return LockClipboard(std::wcstod(argv[2], nullptr));
   if (command == L"lock-file" && argc == 4) return LockFile(argv[2], std::wcstod(argv[3], nullptr));
+  if (command == L"save-loop" && argc == 5) return SaveLoop(argv[2], argv[3], argv[4]);
   return Usage();
 }

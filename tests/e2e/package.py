@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""End-to-end test of the release zip, as a user meets it: unpacked into an empty folder, the exe
+starts from there, captures a colour, and at close writes its settings file beside itself.
+
+    package.py --windows-build DIR --work DIR --zip FILE
+
+It shares the Wine prefix of e2e.py (same --work) and takes only the probe from the Windows build.
+"""
+
+import argparse
+import hashlib
+import sys
+import zipfile
+from pathlib import Path
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+from e2e import capture, run_checked, settings_file  # noqa: E402
+from harness import Program  # noqa: E402
+
+CONTENTS = ["LISEZMOI.txt", "SHA256SUMS", "tambrel.exe"]
+
+
+def test_package(run, checks, archive):
+    unpacked = run.folder / "unpacked"
+    unpacked.mkdir()
+    with zipfile.ZipFile(archive) as package:
+        checks.equal("files in the zip", sorted(package.namelist()), CONTENTS)
+        package.extractall(unpacked)
+
+    sums = {}
+    for line in (unpacked / "SHA256SUMS").read_text().splitlines():
+        digest, name = line.split(maxsplit=1)
+        sums[name.lstrip("*")] = digest
+    checks.equal("files in SHA256SUMS", sorted(sums), ["LISEZMOI.txt", "tambrel.exe"])
+    for name, digest in sums.items():
+        checks.equal(f"SHA-256 of {name}", hashlib.sha256((unpacked / name).read_bytes()).hexdigest(), digest)
+
+    guide = (unpacked / "LISEZMOI.txt").read_bytes()
+    checks.true("LISEZMOI.txt starts with the UTF-8 byte order mark", guide.startswith(b"\xef\xbb\xbf"))
+    bare = guide.replace(b"\r\n", b"")
+    checks.true("LISEZMOI.txt has Windows line ends only", guide.endswith(b"\r\n") and b"\r" not in bare
+                and b"\n" not in bare)
+
+    program = Program(run.desktop, run.windows_build, unpacked, in_place=True)
+    run.programs.append(program)
+    program.start().wait_shown()
+    capture(run, program, (0x5A, 0x1F, 0xC3))
+    checks.equal("exit code", program.close(), 0)
+    checks.equal("settings file beside the unpacked exe", program.settings(),
+                 settings_file("2000", "maxi", "clair", "0"))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--windows-build", required=True, type=Path)
+    parser.add_argument("--work", required=True, type=Path)
+    parser.add_argument("--zip", required=True, type=Path)
+    args = parser.parse_args()
+    if not args.zip.exists():
+        print(f"FAILED: {args.zip} is missing: build it with scripts/package")
+        return 1
+    return run_checked("package", lambda run, checks: test_package(run, checks, args.zip.resolve()),
+                       args.work / "wineprefix", args.windows_build, args.work / "runs" / "package")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
