@@ -61,6 +61,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tambrel developers <tambrel@example.invalid
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${TAMBREL_DEB_ARCH})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The window is laid out for Arial, whose metrics Liberation Sans has (fontconfig maps the name).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-liberation)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_POST_BUILD_SCRIPTS ${TAMBREL_PACKAGING}/CopyToDist.cmake)
 set(CPACK_TAMBREL_DIST ${PROJECT_SOURCE_DIR}/dist)
