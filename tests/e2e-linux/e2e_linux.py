@@ -27,13 +27,17 @@ def _own_session_bus():
     """Runs this script again on a D-Bus session of its own, with a runtime folder of its own.
 
     The AT-SPI bus launcher keeps its socket in $XDG_RUNTIME_DIR (or ~/.cache): tests running at
-    the same time would otherwise take each other's.
+    the same time would otherwise take each other's. It also starts with the session's display,
+    and gives up on one it cannot open (an empty DISPLAY, as CI has): the session gets none, and
+    each test gives its program the private display it runs on.
     """
     if os.environ.get("TAMBREL_E2E_SESSION"):
         return
     runtime = tempfile.mkdtemp(prefix="tambrel-e2e-")
     try:
         env = dict(os.environ, TAMBREL_E2E_SESSION="1", XDG_RUNTIME_DIR=runtime)
+        env.pop("DISPLAY", None)
+        env.pop("WAYLAND_DISPLAY", None)
         code = subprocess.run(["dbus-run-session", "--", sys.executable, *sys.argv], env=env).returncode
     finally:
         shutil.rmtree(runtime, ignore_errors=True)
