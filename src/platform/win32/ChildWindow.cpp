@@ -157,6 +157,11 @@ LRESULT ChildWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
       if (!native_) return 1;  // Paint covers every pixel
       break;
+    case WM_NCPAINT:
+      // A custom window has no frame to paint. The default procedure's frame painting costs
+      // three server requests at each window's first paint under Wine.
+      if (!native_) return 0;
+      break;
     // Only gaining the focus is reported. A control loses it to another control, which reports
     // that, or to another program, a dialog or the window itself, and then gets it back: the form
     // keeps it as its active control meanwhile, and no exit or enter handler runs.
