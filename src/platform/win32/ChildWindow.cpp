@@ -37,41 +37,45 @@ ChildWindow* ChildWindow::From(HWND window) {
 
 ChildWindow* ChildWindow::Of(const TControl& control) { return dynamic_cast<ChildWindow*>(control.Peer()); }
 
-void ChildWindow::CreateCustom(const wchar_t* className, Layer layer) {
+void ChildWindow::DefineCustom(const wchar_t* className, Layer layer) {
   RegisterCustomClass(form_.Toolkit().Instance(), className, WindowProc);
-  Attach(Create(className, 0, 0), layer);
+  className_ = className;
+  layer_ = layer;
+  if (form_.Shown()) Create();
 }
 
-void ChildWindow::CreateNative(const wchar_t* className, DWORD style, DWORD exStyle) {
+void ChildWindow::DefineNative(const wchar_t* className, DWORD style, DWORD exStyle) {
+  className_ = className;
+  style_ = style;
+  exStyle_ = exStyle;
+  layer_ = Layer::Over;
   native_ = true;
-  Attach(Create(className, style, exStyle), Layer::Over);
+  if (form_.Shown()) Create();
 }
 
-// Made where the control is, at its size and shown if it is visible: start-up creates every
-// control, and each later move or show would be another round of server requests under Wine.
-HWND ChildWindow::Create(const wchar_t* className, DWORD style, DWORD exStyle) {
+// Made where the control is, at its size, with its text, and shown if it is visible.
+void ChildWindow::Create() {
   const TSize size = NativeSize();
   const TPoint offset = form_.ScrollOffset();
-  if (control_.Visible()) style |= WS_VISIBLE;
-  return ::CreateWindowExW(exStyle, className, Text().c_str(), WS_CHILD | WS_CLIPSIBLINGS | style,
-                           control_.Left() - offset.X, control_.Top() - offset.Y, size.Width, size.Height,
-                           form_.Hwnd(), nullptr, form_.Toolkit().Instance(), nullptr);
-}
-
-// A new child window starts at the bottom of its siblings.
-void ChildWindow::Attach(HWND hwnd, Layer layer) {
-  hwnd_ = hwnd;
+  const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | style_ | (control_.Visible() ? WS_VISIBLE : 0);
+  hwnd_ = ::CreateWindowExW(exStyle_, className_, Text().c_str(), style, control_.Left() - offset.X,
+                            control_.Top() - offset.Y, size.Width, size.Height, form_.Hwnd(), nullptr,
+                            form_.Toolkit().Instance(), nullptr);
   if (!hwnd_) return;
-  if (layer == Layer::Over) ::SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  // The form makes its first windows in an order that needs no move among the siblings.
+  if (Over() && form_.Shown()) {
+    ::SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
   ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   if (native_) {
     // Subclassed through the window procedure itself: the common controls' subclass chain looks
     // up a window property on every message, a server request under Wine.
     nativeProc_ = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WindowProc)));
-    ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), ::IsWindowVisible(hwnd_));
+    ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
   }
   if (!control_.Hint().empty()) form_.Hints().SetHint(hwnd_, control_.Hint());
+  Created();
 }
 
 void ChildWindow::Place() {
@@ -152,6 +156,11 @@ LRESULT ChildWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_ERASEBKGND:
       if (!native_) return 1;  // Paint covers every pixel
+      break;
+    case WM_NCPAINT:
+      // A custom window has no frame to paint. The default procedure's frame painting costs
+      // three server requests at each window's first paint under Wine.
+      if (!native_) return 0;
       break;
     // Only gaining the focus is reported. A control loses it to another control, which reports
     // that, or to another program, a dialog or the window itself, and then gets it back: the form
@@ -237,7 +246,7 @@ HFONT ChildWindow::Font() const { return form_.Toolkit().Font(control_.Font()); 
 
 std::wstring ChildWindow::Text() const { return Widen(control_.Caption()); }
 
-// Until Attach, during creation, the messages of a custom window go to the default procedure:
+// Until Create has attached it, the messages of a custom window go to the default procedure:
 // the window is not shown yet and has nothing of its own to do.
 LRESULT CALLBACK ChildWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (ChildWindow* self = From(hwnd)) return self->OnMessage(message, wParam, lParam);

@@ -1,7 +1,9 @@
 #pragma once
 // What every control's native window shares: creation, placement under the form's scrolling,
 // visibility, window text, hint, font and colours, focus reports, and the messages the form
-// receives on its behalf.
+// receives on its behalf. The window is made when the form first shows, from the control as it
+// stands then: the start sets each control's bounds, caption, font and hint one after the other,
+// and each of those changes to a window would be another round of server requests under Wine.
 
 #include "platform/Control.h"
 #include "platform/Graphics.h"
@@ -23,6 +25,11 @@ class ChildWindow {
   static ChildWindow* From(HWND window);
   static ChildWindow* Of(const TControl& control);
   HWND Hwnd() const { return hwnd_; }
+  // Makes the window, at the bottom of its siblings. The form calls it for each control as it
+  // first shows; a control made later makes its window at once.
+  void Create();
+  // Whether the window goes over the windowed controls, rather than under them.
+  bool Over() const { return layer_ == Layer::Over; }
 
   // Sent to the form, about this child.
   virtual void Command(WORD) {}
@@ -38,9 +45,12 @@ class ChildWindow {
   // windowed controls (panels, fields, lists) wherever they overlap.
   enum class Layer { Under, Over };
   // A window class of our own, named after the control kind, painted by Paint.
-  void CreateCustom(const wchar_t* className, Layer layer);
+  void DefineCustom(const wchar_t* className, Layer layer);
   // A system control, subclassed so that OnMessage sees its messages first.
-  void CreateNative(const wchar_t* className, DWORD style, DWORD exStyle);
+  void DefineNative(const wchar_t* className, DWORD style, DWORD exStyle);
+  // The window has just been made: what it takes from the control beyond its place, text,
+  // visibility, font and hint.
+  virtual void Created() {}
 
   virtual void Mirror(Property property);
   virtual LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -67,10 +77,12 @@ class ChildWindow {
 
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  HWND Create(const wchar_t* className, DWORD style, DWORD exStyle);
-  void Attach(HWND hwnd, Layer layer);
   void SetPressed(bool pressed);
 
+  const wchar_t* className_ = nullptr;
+  DWORD style_ = 0;
+  DWORD exStyle_ = 0;
+  Layer layer_ = Layer::Under;
   bool native_ = false;
   bool painted_ = false;  // a custom window's first paint is done
   WNDPROC nativeProc_ = nullptr;  // a system control's own procedure

@@ -8,8 +8,11 @@
 namespace platform::win32 {
 
 ComboBoxControl::ComboBoxControl(FormWindow& form, TComboBox& list) : ChildPeer(form, list), list_(list) {
-  brush_ = ::CreateSolidBrush(Rgb(list_.Color()));
-  CreateNative(L"COMBOBOX", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL, 0);
+  DefineNative(L"COMBOBOX", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL, 0);
+}
+
+// Made at the size its items need.
+void ComboBoxControl::Created() {
   FillItems();
   FitHeights();
 }
@@ -27,6 +30,7 @@ void ComboBoxControl::Command(WORD code) {
 HBRUSH ComboBoxControl::ControlColor(HDC dc) {
   ::SetTextColor(dc, Rgb(list_.Font().Color));
   ::SetBkColor(dc, Rgb(list_.Color()));
+  if (!brush_) brush_ = ::CreateSolidBrush(Rgb(list_.Color()));
   return brush_;
 }
 
@@ -56,6 +60,7 @@ void ComboBoxControl::Mirror(Property property) {
   switch (property) {
     case Property::Items:
       FillItems();
+      Place();
       FitHeights();
       break;
     case Property::ItemIndex:
@@ -65,7 +70,7 @@ void ComboBoxControl::Mirror(Property property) {
       break;
     case Property::Color:
       ::DeleteObject(brush_);
-      brush_ = ::CreateSolidBrush(Rgb(list_.Color()));
+      brush_ = nullptr;
       ChildPeer::Mirror(property);
       break;
     case Property::Bounds:
@@ -98,7 +103,6 @@ void ComboBoxControl::FillItems() {
     ::SendMessageW(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
   }
   ::SendMessageW(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(list_.ItemIndex()), 0);
-  Place();
 }
 
 // The closed box is as high as the control: the selection field takes what its frame leaves.

@@ -18,6 +18,7 @@ class ComboBoxControl final : public ChildPeer<ControlPeer> {
   void DrawItem(const DRAWITEMSTRUCT& item) override;
 
  private:
+  void Created() override;
   void Mirror(Property property) override;
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   TSize NativeSize() override;
@@ -25,7 +26,7 @@ class ComboBoxControl final : public ChildPeer<ControlPeer> {
   void FitHeights();
 
   TComboBox& list_;
-  HBRUSH brush_ = nullptr;
+  HBRUSH brush_ = nullptr;  // made at the first paint in a colour
 };
 
 }  // namespace platform::win32

@@ -8,8 +8,7 @@
 namespace platform::win32 {
 
 EditControl::EditControl(FormWindow& form, TEdit& edit) : ChildPeer(form, edit), edit_(edit) {
-  brush_ = ::CreateSolidBrush(Rgb(edit_.Color()));
-  CreateNative(L"EDIT", ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
+  DefineNative(L"EDIT", ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
 }
 
 EditControl::~EditControl() {
@@ -35,7 +34,17 @@ void EditControl::Command(WORD code) {
 HBRUSH EditControl::ControlColor(HDC dc) {
   ::SetTextColor(dc, Rgb(edit_.Font().Color));
   ::SetBkColor(dc, Rgb(edit_.Color()));
+  if (!brush_) brush_ = ::CreateSolidBrush(Rgb(edit_.Color()));
   return brush_;
+}
+
+// As when the program sets the text: the caret after it.
+void EditControl::Created() { CaretToEnd(); }
+
+void EditControl::CaretToEnd() {
+  const int end = ::GetWindowTextLengthW(hwnd_);
+  ::SendMessageW(hwnd_, EM_SETSEL, static_cast<WPARAM>(end), end);
+  ::SendMessageW(hwnd_, EM_SCROLLCARET, 0, 0);
 }
 
 void EditControl::Mirror(Property property) {
@@ -46,14 +55,12 @@ void EditControl::Mirror(Property property) {
       settingText_ = true;
       ::SetWindowTextW(hwnd_, Text().c_str());
       settingText_ = false;
-      const int end = ::GetWindowTextLengthW(hwnd_);
-      ::SendMessageW(hwnd_, EM_SETSEL, static_cast<WPARAM>(end), end);
-      ::SendMessageW(hwnd_, EM_SCROLLCARET, 0, 0);
+      CaretToEnd();
       break;
     }
     case Property::Color:
       ::DeleteObject(brush_);
-      brush_ = ::CreateSolidBrush(Rgb(edit_.Color()));
+      brush_ = nullptr;
       ChildPeer::Mirror(property);
       break;
     default:

@@ -19,11 +19,13 @@ class EditControl final : public ChildPeer<EditPeer> {
   HBRUSH ControlColor(HDC dc) override;
 
  private:
+  void Created() override;
   void Mirror(Property property) override;
+  void CaretToEnd();
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   TEdit& edit_;
-  HBRUSH brush_ = nullptr;
+  HBRUSH brush_ = nullptr;  // made at the first paint in a colour
   bool settingText_ = false;
 };
 

@@ -49,6 +49,9 @@ FormWindow::FormWindow(Win32Toolkit& toolkit, TForm& form) : toolkit_(toolkit), 
   // Messages during creation go to the default procedure: the window is hidden, and has nothing
   // of its own to do yet.
   ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  POINT origin{0, 0};
+  ::ClientToScreen(hwnd_, &origin);
+  clientOrigin_ = {origin.x, origin.y};
   tooltips_ = std::make_unique<Tooltips>(toolkit_.Instance(), hwnd_);
   tooltips_->Apply(toolkit_.Hints());
 }
@@ -66,6 +69,8 @@ void FormWindow::Update(Property property) {
       ::SetWindowTextW(hwnd_, Widen(form_.Caption()).c_str());
       break;
     case Property::Bounds:
+      // The start sets the bounds several times; the window takes the last ones as it shows.
+      if (!shown_) break;
       ::SetWindowPos(hwnd_, nullptr, form_.Left(), form_.Top(), form_.Width(), form_.Height(),
                      SWP_NOZORDER | SWP_NOACTIVATE);
       break;
@@ -89,7 +94,11 @@ void FormWindow::Show() {
     ::ShowWindow(hwnd_, SW_SHOW);
     return;
   }
+  ::SetWindowPos(hwnd_, nullptr, form_.Left(), form_.Top(), form_.Width(), form_.Height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  CreateChildren();
   shown_ = true;
+  UpdateScrollBars();
   ::ShowWindow(hwnd_, toolkit_.FirstShowCommand());
   // Windows may still apply a maximised start from the start-up information: without a maximise
   // box the window has no business being maximised.
@@ -97,11 +106,22 @@ void FormWindow::Show() {
   ::UpdateWindow(hwnd_);
 }
 
-TPoint FormWindow::ClientOrigin() {
-  POINT origin{0, 0};
-  if (hwnd_) ::ClientToScreen(hwnd_, &origin);
-  return {origin.x, origin.y};
+// Each control's window is made once, where and as the control is, before the form shows. A new
+// child window goes under its siblings: the windowed controls first, the last one made on top,
+// then the labels and pictures, the first one made on top.
+void FormWindow::CreateChildren() {
+  const std::vector<TControl*>& controls = form_.Controls();
+  for (auto control = controls.rbegin(); control != controls.rend(); ++control) {
+    if (ChildWindow* child = ChildWindow::Of(**control); child && child->Over()) child->Create();
+  }
+  for (const TControl* control : controls) {
+    if (ChildWindow* child = ChildWindow::Of(*control); child && !child->Over()) child->Create();
+  }
 }
+
+// Asked on every tick; kept from the window's moves, which report it. Scrolling does not move
+// the client area.
+TPoint FormWindow::ClientOrigin() { return clientOrigin_; }
 
 TSize FormWindow::ClientSize() {
   RECT client{};
@@ -208,6 +228,9 @@ LRESULT FormWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_WINDOWPOSCHANGED:
       ReportBounds();
       break;  // the default procedure sends WM_SIZE and WM_MOVE
+    case WM_MOVE:
+      clientOrigin_ = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      return 0;
     case WM_HSCROLL:
       Scroll(SB_HORZ, LOWORD(wParam));
       return 0;
@@ -241,9 +264,10 @@ void FormWindow::SetFocus() {
   if (hwnd_ && ::GetFocus() != hwnd_) ::SetFocus(hwnd_);
 }
 
-// The user moved or sized the window. A minimised window keeps the bounds it will be restored to.
+// The user moved or sized the window. A minimised window keeps the bounds it will be restored to;
+// until it first shows, the window has yet to take the form's.
 void FormWindow::ReportBounds() {
-  if (::IsIconic(hwnd_)) return;
+  if (!shown_ || ::IsIconic(hwnd_)) return;
   RECT bounds;
   ::GetWindowRect(hwnd_, &bounds);
   form_.BoundsChangedNatively(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
@@ -260,7 +284,7 @@ void FormWindow::RepaintBackground() {
 // Scroll bars appear when the client area is smaller than the visible controls' extent. A bar
 // takes room from the other direction, which may then need its own bar too.
 void FormWindow::UpdateScrollBars() {
-  if (!hwnd_ || updatingScrollBars_) return;
+  if (!hwnd_ || !shown_ || updatingScrollBars_) return;
   updatingScrollBars_ = true;
   const TSize extent = form_.ScrollExtent();
   RECT client;

@@ -40,6 +40,8 @@ class FormWindow final : public FormPeer {
   Tooltips& Hints() { return *tooltips_; }
   // While the window is scrolled, the child windows sit this far up and left of their place.
   TPoint ScrollOffset() const { return scroll_; }
+  // Whether the window has shown once, and its controls' windows are made.
+  bool Shown() const { return shown_; }
   COLORREF Background() const;
   void AddTimer(NativeTimer& timer) { timers_.push_back(&timer); }
   void RemoveTimer(NativeTimer& timer);
@@ -50,6 +52,7 @@ class FormWindow final : public FormPeer {
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void Show();
+  void CreateChildren();
   void ReportBounds();
   void UpdateScrollBars();
   void Scroll(int bar, WORD request);
@@ -62,6 +65,7 @@ class FormWindow final : public FormPeer {
   std::unique_ptr<Tooltips> tooltips_;
   std::vector<NativeTimer*> timers_;
   TPoint scroll_;
+  TPoint clientOrigin_;
   bool updatingScrollBars_ = false;
   bool shown_ = false;
 };

@@ -6,7 +6,7 @@ namespace platform::win32 {
 
 ImageWindow::ImageWindow(FormWindow& form, TImage& image)
     : ChildPeer(form, image), picture_(form.Toolkit().Instance(), image.Picture()) {
-  CreateCustom(L"TImage", Layer::Under);
+  DefineCustom(L"TImage", Layer::Under);
 }
 
 void ImageWindow::Paint(HDC dc, const RECT& client) {

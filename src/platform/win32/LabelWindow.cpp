@@ -11,7 +11,7 @@ constexpr UINT kTextFormat = DT_LEFT | DT_NOPREFIX | DT_EXPANDTABS;
 }  // namespace
 
 LabelWindow::LabelWindow(FormWindow& form, TLabel& label) : ChildPeer(form, label), label_(label) {
-  CreateCustom(L"TLabel", Layer::Under);
+  DefineCustom(L"TLabel", Layer::Under);
 }
 
 // The label is as large as its text. The position text changes width on many ticks (a padding

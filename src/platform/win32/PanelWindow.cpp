@@ -3,7 +3,7 @@
 namespace platform::win32 {
 
 PanelWindow::PanelWindow(FormWindow& form, TPanel& panel) : ChildPeer(form, panel), panel_(panel) {
-  CreateCustom(L"TPanel", Layer::Over);
+  DefineCustom(L"TPanel", Layer::Over);
 }
 
 // A click never takes the focus from the field that has it.

@@ -6,7 +6,7 @@ namespace platform::win32 {
 
 SpeedButtonWindow::SpeedButtonWindow(FormWindow& form, TSpeedButton& button)
     : ChildPeer(form, button), glyph_(form.Toolkit().Instance(), button.Glyph()) {
-  CreateCustom(L"TSpeedButton", Layer::Under);
+  DefineCustom(L"TSpeedButton", Layer::Under);
 }
 
 LRESULT SpeedButtonWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
