@@ -17,9 +17,11 @@ LabelWindow::LabelWindow(FormWindow& form, TLabel& label) : ChildPeer(form, labe
 // The label is as large as its text. The position text changes width on many ticks (a padding
 // blank is narrower than a digit): the window is resized only when its size changes, and what
 // changes is painted at once rather than left to later paint messages, each a round of server
-// requests under Wine.
+// requests under Wine. A label on the form's own colour does not even narrow for a shorter text:
+// the strip it keeps looks exactly like the form it would uncover.
 void LabelWindow::Mirror(Property property) {
-  if (!hwnd_ || (property != Property::Text && property != Property::Font)) {
+  const bool refit = property == Property::Color || property == Property::Transparent;
+  if (!hwnd_ || (property != Property::Text && property != Property::Font && !refit)) {
     ChildPeer::Mirror(property);
     return;
   }
@@ -27,7 +29,9 @@ void LabelWindow::Mirror(Property property) {
   RECT old;
   ::GetClientRect(hwnd_, &old);
   const TSize size = NativeSize();
-  if (size != TSize{old.right, old.bottom}) {
+  const bool keepsWidth = property == Property::Text && size.Width < old.right && size.Height == old.bottom &&
+                          OnFormColour();
+  if (size != TSize{old.right, old.bottom} && !keepsWidth) {
     ::MapWindowPoints(hwnd_, form_.Hwnd(), reinterpret_cast<POINT*>(&old), 2);
     ::SetWindowPos(hwnd_, nullptr, 0, 0, size.Width, size.Height,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
@@ -42,6 +46,10 @@ void LabelWindow::Mirror(Property property) {
     ::DeleteObject(uncovered);
   }
   Refresh();
+}
+
+bool LabelWindow::OnFormColour() const {
+  return label_.Transparent() || Rgb(label_.Color()) == form_.Background();
 }
 
 // An empty label keeps the height of one line.

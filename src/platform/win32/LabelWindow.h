@@ -16,6 +16,7 @@ class LabelWindow final : public ChildPeer<ControlPeer> {
   void Mirror(Property property) override;
   void Paint(HDC dc, const RECT& client) override;
   TSize NativeSize() override;
+  bool OnFormColour() const;
 
   TLabel& label_;
 };
