@@ -50,7 +50,7 @@ if __name__ == "__main__":
 from linux_desktop import Failure, LinuxDesktop, Program, wait_until  # noqa: E402
 import e2e  # noqa: E402  (tests/e2e, put on the path by linux_desktop)
 from e2e import (COMPACT_HEIGHT, CONTROLS, COPY_PANELS, DETAIL_CONTROLS, FULL_HEIGHT, LEFT, SKIPPED, TOP,  # noqa: E402
-                 WIDTH, Checks, Skip, controls, settings_file, text_of, wait_text)
+                 WIDTH, Checks, Skip, controls, settings_file, text_of, wait_box, wait_text)
 
 # Panels with a caption act as buttons: assistive tools see them so, named by their caption.
 BUTTON_PANELS = COPY_PANELS + ("Panel3",)
@@ -308,13 +308,6 @@ def test_copy(run, checks):
         wait_text(program, "Panel_hexa", "copy #abcdef", timeout=5)
         checks.equal(f"{panel} caption after the confirmation", text_of(program, panel), CONTROLS[panel][4])
     checks.equal("exit code", program.close(), 0)
-
-
-def wait_box(program, caption=None):
-    def box():
-        boxes = [b for b in program.boxes() if caption is None or b.text == caption]
-        return boxes[0] if boxes else None
-    return wait_until(f"the box {caption!r}" if caption else "a dialog", box, timeout=10)
 
 
 def wait_topmost(program):
