@@ -78,12 +78,15 @@ void ChildWindow::Create() {
   Created();
 }
 
+// The place a move uncovers is erased with the next paint (SWP_DEFERERASE), not at once: at once,
+// Wine erases every window of the form with a paint still pending, at the start all of them, and
+// a full paint then follows anyway.
 void ChildWindow::Place() {
   if (!hwnd_) return;
   const TSize size = NativeSize();
   const TPoint offset = form_.ScrollOffset();
   ::SetWindowPos(hwnd_, nullptr, control_.Left() - offset.X, control_.Top() - offset.Y, size.Width, size.Height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE);
 }
 
 void ChildWindow::Mirror(Property property) {

@@ -61,6 +61,8 @@ class ChildWindow {
   void Refresh();
   void RepaintNow();
   void TakeFocus();
+  // Whether a custom window has had its first paint; until then a whole paint is to come.
+  bool Painted() const { return painted_; }
 
   // A custom control's click: the button goes down and comes up inside it. True once handled.
   bool TrackClick(UINT message, LPARAM lParam);

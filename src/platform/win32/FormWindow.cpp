@@ -69,10 +69,12 @@ void FormWindow::Update(Property property) {
       ::SetWindowTextW(hwnd_, Widen(form_.Caption()).c_str());
       break;
     case Property::Bounds:
-      // The start sets the bounds several times; the window takes the last ones as it shows.
+      // The start sets the bounds several times; the window takes the last ones as it shows. The
+      // settings load then sets the height while the first paint is still pending: its erase
+      // waits for that paint (see ChildWindow::Place).
       if (!shown_) break;
       ::SetWindowPos(hwnd_, nullptr, form_.Left(), form_.Top(), form_.Width(), form_.Height(),
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_DEFERERASE);
       break;
     case Property::Color:
       RepaintBackground();

@@ -34,13 +34,15 @@ void LabelWindow::Mirror(Property property) {
   if (size != TSize{old.right, old.bottom} && !keepsWidth) {
     ::MapWindowPoints(hwnd_, form_.Hwnd(), reinterpret_cast<POINT*>(&old), 2);
     ::SetWindowPos(hwnd_, nullptr, 0, 0, size.Width, size.Height,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
-    // What a smaller label uncovers: the form's surface, and any control under it.
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_DEFERERASE);
+    // What a smaller label uncovers: the form's surface, and any control under it. Before the
+    // window's first paint, that paint is still to come and covers it.
     const RECT now{old.left, old.top, old.left + size.Width, old.top + size.Height};
     const HRGN uncovered = ::CreateRectRgnIndirect(&old);
     const HRGN covered = ::CreateRectRgnIndirect(&now);
     if (::CombineRgn(uncovered, uncovered, covered, RGN_DIFF) != NULLREGION) {
-      ::RedrawWindow(form_.Hwnd(), nullptr, uncovered, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      ::RedrawWindow(form_.Hwnd(), nullptr, uncovered,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | (Painted() ? RDW_UPDATENOW : 0));
     }
     ::DeleteObject(covered);
     ::DeleteObject(uncovered);
