@@ -353,6 +353,31 @@ def test_copy(run, checks):
     checks.equal("exit code", program.close(), 0)
 
 
+def test_hints(run, checks):
+    desktop = run.desktop
+    program = run.launch()
+    window = program.wait_shown()
+    found = controls(window)
+    # A panel, a field and a label, the last painted by the program itself; then the bare surface.
+    for name, text in (("Panel_rvb", " copie dans le presse-papier "),
+                       ("Edit1", "    zone de saisie possible   ENTREE pour valider  "),
+                       ("Label_temps", "temps au bout duquel la couleur est 'sauvegardée' ")):
+        x, y = centre(window, found[name])
+        desktop.move(x, y)
+        desktop.move(x + 1, y)  # the hint timer starts on a move over the control
+        try:
+            hint = wait_until(f"the hint of {name}", lambda: program.hint(), timeout=5)
+            checks.equal(f"hint of {name}", hint.text, text)
+        except Failure as failure:
+            checks.fail(str(failure))
+    desktop.move(*free_point(window))
+    try:
+        wait_until("the hint to hide over the window's surface", lambda: program.hint() is None, timeout=5)
+    except Failure as failure:
+        checks.fail(str(failure))
+    checks.equal("exit code", program.close(), 0)
+
+
 def test_entry(run, checks):
     desktop = run.desktop
     program = run.launch()

@@ -466,6 +466,12 @@ class Program:
         code, output = self.probe("boxes")
         return parse_records(output, ("box",)) if code == 0 else []
 
+    def hint(self):
+        """The hint window on show, or None."""
+        code, output = self.probe("hint")
+        records = parse_records(output, ("hint",)) if code == 0 else []
+        return records[0] if records else None
+
     def press(self, caption, button):
         """Clicks `button` in the program's dialog or message box `caption`."""
         if self.probe("press", caption, button)[0] != 0:

@@ -1,9 +1,14 @@
 #pragma once
 // The controls' hints, as one tooltip window of the main window. The message loop hands it the
 // pointer's messages: watching each control by subclassing it would put a few property look-ups
-// in front of every message the control receives, paints included.
+// in front of every message the control receives, paints included. The tooltip window is made
+// when the pointer first comes over the program's windows, not at the start: no hint can show
+// before that, and its window and tools cost the start about two hundred server requests under
+// Wine.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <windows.h>
 
@@ -18,7 +23,7 @@ struct HintSettings {
 
 class Tooltips {
  public:
-  Tooltips(HINSTANCE instance, HWND owner);
+  Tooltips(HINSTANCE instance, HWND owner) : instance_(instance), owner_(owner) {}
   ~Tooltips();
   Tooltips(const Tooltips&) = delete;
   Tooltips& operator=(const Tooltips&) = delete;
@@ -30,8 +35,16 @@ class Tooltips {
   void SetHint(HWND control, const std::string& hint);
 
  private:
+  void Create();
+  void ApplySettings();
+  void AddTool(HWND control, std::wstring& text);
+  void RemoveTool(HWND control);
+
+  HINSTANCE instance_;
   HWND owner_;
-  HWND window_;
+  HWND window_ = nullptr;
+  HintSettings settings_;
+  std::vector<std::pair<HWND, std::wstring>> hints_;
 };
 
 }  // namespace platform::win32

@@ -3,6 +3,7 @@
 //
 //   tambrel_probe list                      the main window, then each of its child windows
 //   tambrel_probe boxes                     the program's other top-level windows and their children
+//   tambrel_probe hint                      the program's shown hint window, with its text
 //   tambrel_probe monitors                  the desktop's monitors, the primary first
 //   tambrel_probe close                     posts WM_CLOSE to the main window
 //   tambrel_probe press CAPTION BUTTON      clicks a button of the top-level window CAPTION
@@ -192,6 +193,20 @@ std::vector<HWND> Boxes() {
   return boxes;
 }
 
+// The hint on show: the program's visible tooltip window, if any.
+int Hint() {
+  const HWND main = FindMainWindow();
+  if (!main) return 1;
+  for (HWND window : TopLevelWindows()) {
+    if (IsWindowVisible(window) && ProcessOf(window) == ProcessOf(main) &&
+        _wcsicmp(ClassOf(window).c_str(), TOOLTIPS_CLASSW) == 0) {
+      Emit(WindowRecord("hint", window));
+      return 0;
+    }
+  }
+  return 1;
+}
+
 int ListBoxes() {
   if (!FindMainWindow()) return 1;
   for (HWND box : Boxes()) {
@@ -301,7 +316,7 @@ int SaveLoop(const std::wstring& path, const std::wstring& first, const std::wst
 }
 
 int Usage() {
-  std::fputs("usage: tambrel_probe list | boxes | monitors | close | press CAPTION BUTTON | clipboard"
+  std::fputs("usage: tambrel_probe list | boxes | hint | monitors | close | press CAPTION BUTTON | clipboard"
              " | lock-clipboard SECONDS | lock-file PATH SECONDS | save-loop PATH A B\n",
              stderr);
   return 2;
@@ -314,6 +329,7 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring command = argv[1];
   if (command == L"list" && argc == 2) return List();
   if (command == L"boxes" && argc == 2) return ListBoxes();
+  if (command == L"hint" && argc == 2) return Hint();
   if (command == L"monitors" && argc == 2) return Monitors();
   if (command == L"close" && argc == 2) return Close();
   if (command == L"press" && argc == 4) return Press(argv[2], argv[3]);
