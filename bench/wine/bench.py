@@ -1,17 +1,18 @@
 #!/usr/bin/env python3
-"""Measures the real tambrel.exe under Wine against a minimal 10 Hz sampler, on a private X display.
+"""Measures the real tambrel.exe under Wine against minimal 10 Hz samplers, on a private X display.
 
     bench/wine/bench.py [--windows-build build/windows] [--work build/bench-wine] [--rounds 5]
                         [--starts 3] [--seconds 10]
 
-The yardstick (baseline/Sampler.cpp, built here with mingw-w64) reads the pointer and one pixel
-and sets three texts and a swatch ten times a second. The two programs run one after the other,
-alternating, for a number of rounds under the same Wine; each round measures for each:
+The yardsticks (baseline/Sampler.cpp, built here with mingw-w64) read the pointer and one pixel
+and set three texts and a swatch ten times a second: "sampler" sets them on every tick, "lean"
+only when they change. The programs run one after the other, alternating, for a number of rounds
+under the same Wine; each round measures for each:
   - start-up: from the launch until X shows the window with its final caption (warm Wine);
   - resident memory once it samples;
   - CPU while the pointer rests outside the window, and while it moves every 100 ms outside it,
     of the program's process alone and with wineserver and Xvfb counted.
-Printed: the median of the rounds for each, and tambrel's ratio to the yardstick.
+Printed: the median of the rounds for each, and tambrel's ratio to each yardstick.
 """
 
 import argparse
@@ -62,14 +63,20 @@ def wineserver_of(prefix):
     return None
 
 
-def build_baseline(work):
+def build_baseline(work, lean=False):
     source = Path(__file__).resolve().parent / "baseline" / "Sampler.cpp"
-    exe = work / "baseline" / "sampler.exe"
+    exe = work / "baseline" / ("lean.exe" if lean else "sampler.exe")
     if not exe.exists() or exe.stat().st_mtime < source.stat().st_mtime:
         exe.parent.mkdir(parents=True, exist_ok=True)
-        subprocess.run([MINGW, "-std=c++20", "-Os", "-DUNICODE", "-D_UNICODE", "-municode", "-mwindows", "-static",
-                        "-s", "-o", str(exe), str(source)], check=True)
+        subprocess.run([MINGW, "-std=c++20", "-Os", "-DUNICODE", "-D_UNICODE", *(["-DLEAN"] if lean else []),
+                        "-municode", "-mwindows", "-static", "-s", "-o", str(exe), str(source)], check=True)
     return exe
+
+
+def yardsticks(work):
+    """The two samplers, each in a folder of its own."""
+    return [Baseline("sampler", build_baseline(work), work / "run-sampler"),
+            Baseline("lean", build_baseline(work, lean=True), work / "run-lean")]
 
 
 class Pointer:
@@ -121,8 +128,8 @@ class Subject:
 
 
 class Baseline(Subject):
-    def __init__(self, exe, folder):
-        super().__init__("sampler", r"^Sampler$")
+    def __init__(self, name, exe, folder):
+        super().__init__(name, r"^Sampler$")
         self.exe, self.folder = exe, folder
 
     def prepare(self, desktop):
@@ -228,18 +235,16 @@ def main():
     parser.add_argument("--seconds", type=float, default=10, help="length of each CPU measurement")
     args = parser.parse_args()
     work = args.work.resolve()
-    baseline_exe = build_baseline(work)
+    subjects = [*yardsticks(work), Tambrel(args.windows_build, work / "run-tambrel")]
     prefix = work / "wineprefix"
     create_prefix(prefix)
-    results = {"sampler": [], "tambrel": []}
+    results = {subject.name: [] for subject in subjects}
     try:
         with Desktop(prefix) as desktop:
             # A wineserver that stays between the programs: every start finds Wine warm.
             subprocess.run(["wineserver", "-p"], env=desktop.env, check=True)
             pointer = Pointer(desktop.display)
             try:
-                subjects = [Baseline(baseline_exe, work / "run-sampler"),
-                            Tambrel(args.windows_build, work / "run-tambrel")]
                 subjects[0].start(desktop)  # Wine's own start-up, counted for neither
                 subjects[0].close()
                 for round_ in range(args.rounds):
@@ -255,14 +260,14 @@ def main():
         remove_prefix(prefix)
 
     print(f"{args.rounds} rounds, alternating; medians; CPU over {args.seconds:g} s each")
-    print(f"{'':50} {'sampler':>9} {'tambrel':>9}  ratio")
+    print(f"{'':50} {'sampler':>9} {'lean':>9} {'tambrel':>9}  {'/sampler':>8} {'/lean':>7}")
     for key, label, unit, factor in ROWS:
-        base = statistics.median(r[key] for r in results["sampler"]) * factor
-        ours = statistics.median(r[key] for r in results["tambrel"]) * factor
-        ratio = f"{ours / base:5.2f}x" if base else "    -"
-        print(f"{label + ' (' + unit + ')':50} {base:9.2f} {ours:9.2f}  {ratio}")
+        medians = {name: statistics.median(r[key] for r in runs) * factor for name, runs in results.items()}
+        ours = medians["tambrel"]
+        ratios = " ".join(f"{ours / medians[name]:7.2f}x" if medians[name] else "       -" for name in ("sampler", "lean"))
+        print(f"{label + ' (' + unit + ')':50} {medians['sampler']:9.2f} {medians['lean']:9.2f} {ours:9.2f} {ratios}")
     size = (args.windows_build / "tambrel.exe").stat().st_size
-    print(f"size of tambrel.exe: {size / 1024:.1f} KiB, of the sampler: {baseline_exe.stat().st_size / 1024:.1f} KiB")
+    print(f"size of tambrel.exe: {size / 1024:.1f} KiB, of the sampler: {subjects[0].exe.stat().st_size / 1024:.1f} KiB")
     return 0
 
 

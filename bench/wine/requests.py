@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Counts the Wine server requests of tambrel.exe and of the yardstick sampler: a steady measure
+"""Counts the Wine server requests of tambrel.exe and of the yardstick samplers: a steady measure
 where wall-clock times move with the machine's load.
 
     bench/wine/requests.py [--windows-build build/windows] [--work build/bench-wine] [--seconds 10]
@@ -25,7 +25,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 
-from bench import REST, ROOT, Baseline, Pointer, Tambrel, build_baseline, moving_path  # noqa: E402
+from bench import REST, ROOT, Pointer, Tambrel, moving_path, yardsticks  # noqa: E402
 from harness import Desktop, create_prefix, remove_prefix  # noqa: E402
 
 REQUEST = re.compile(r"^([0-9a-f]{4}): (\w+)\((?! *\) =)")
@@ -116,7 +116,7 @@ def main():
     parser.add_argument("--names", type=int, default=0, help="list this many of the commonest requests")
     args = parser.parse_args()
     work = args.work.resolve()
-    baseline_exe = build_baseline(work)
+    subjects = [*yardsticks(work), Tambrel(args.windows_build, work / "run-tambrel")]
     prefix = work / "wineprefix-requests"
     create_prefix(prefix)
     trace = Trace(work / "wineserver-trace.log")
@@ -127,7 +127,6 @@ def main():
                                       stdout=log, stderr=log)
             pointer = Pointer(desktop.display)
             try:
-                subjects = [Baseline(baseline_exe, work / "run-sampler"), Tambrel(args.windows_build, work / "run-tambrel")]
                 subjects[0].start(desktop)  # Wine's own start-up, counted for neither
                 subjects[0].close()
                 for subject in subjects:
@@ -140,10 +139,11 @@ def main():
         remove_prefix(prefix)
 
     print(f"Wine server requests of the program's threads; ticks over {args.seconds:g} s")
-    print(f"{'':24} {'sampler':>9} {'tambrel':>9}  ratio")
+    print(f"{'':24} {'sampler':>9} {'lean':>9} {'tambrel':>9}  {'/sampler':>8} {'/lean':>7}")
     for phase in results["sampler"]:
         per = {name: result[phase][0] / max(1, result[phase][2]) for name, result in results.items()}
-        print(f"{phase:24} {per['sampler']:9.1f} {per['tambrel']:9.1f}  {per['tambrel'] / per['sampler']:5.2f}x")
+        print(f"{phase:24} {per['sampler']:9.1f} {per['lean']:9.1f} {per['tambrel']:9.1f} "
+              f"{per['tambrel'] / per['sampler']:7.2f}x {per['tambrel'] / per['lean']:6.2f}x")
     for name, result in results.items():
         for phase, (_, names, timers) in result.items():
             if args.names:

@@ -1,6 +1,10 @@
-// The yardstick for tambrel.exe under Wine: the least a 10 Hz screen sampler does. A window that,
+// The yardsticks for tambrel.exe under Wine: the least a 10 Hz screen sampler does. A window that,
 // ten times a second, reads the pointer and the pixel under it, sets three texts (the position,
 // r,g,b and #RRGGBB) and the colour of a swatch. System static controls, no manifest, no theme.
+//
+// Built plain, it sets the three texts and the swatch on every tick, as the sampler the targets
+// were first measured against does. Built with LEAN, it leaves a text or a colour that has not
+// changed alone, as the program's controls do: a stricter yardstick for the ticks.
 
 #include <windows.h>
 
@@ -13,11 +17,13 @@ HWND position, rgbText, hexText, swatch;
 HBRUSH swatchBrush;
 COLORREF swatchColour = RGB(255, 255, 255);
 
-// As a control does: no native call when the text is unchanged.
 void SetText(HWND control, const wchar_t* text) {
+#ifdef LEAN
   wchar_t current[64];
   ::GetWindowTextW(control, current, 64);
-  if (std::wcscmp(current, text) != 0) ::SetWindowTextW(control, text);
+  if (std::wcscmp(current, text) == 0) return;
+#endif
+  ::SetWindowTextW(control, text);
 }
 
 void Tick() {
@@ -33,12 +39,13 @@ void Tick() {
   SetText(rgbText, text);
   std::swprintf(text, 64, L"#%02X%02X%02X", GetRValue(colour), GetGValue(colour), GetBValue(colour));
   SetText(hexText, text);
-  if (colour != swatchColour) {
-    swatchColour = colour;
-    ::DeleteObject(swatchBrush);
-    swatchBrush = ::CreateSolidBrush(colour);
-    ::InvalidateRect(swatch, nullptr, TRUE);
-  }
+#ifdef LEAN
+  if (colour == swatchColour) return;
+#endif
+  swatchColour = colour;
+  ::DeleteObject(swatchBrush);
+  swatchBrush = ::CreateSolidBrush(colour);
+  ::InvalidateRect(swatch, nullptr, TRUE);
 }
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
