@@ -4,8 +4,9 @@
     /usr/bin/python3 e2e_linux.py --binary build/linux/tambrel --package DEB --work DIR TEST
 
 Each TEST starts its own display and D-Bus session, and runs the program from a fresh folder of
-its own. The window's layout, texts and settings bytes are those of tambrel.exe: the tables come
-from the Windows tests (tests/e2e/e2e.py).
+its own. The window's layout, texts and settings bytes are those of tambrel.exe: the tables, the
+geometry helpers and the tests both programs pass word for word come from the Windows tests
+(tests/e2e/e2e.py).
 """
 
 import argparse
@@ -18,7 +19,6 @@ import tempfile
 import time
 import traceback
 from pathlib import Path
-from types import SimpleNamespace
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 
@@ -48,40 +48,14 @@ if __name__ == "__main__":
     _own_session_bus()
 
 from linux_desktop import Failure, LinuxDesktop, Program, wait_until  # noqa: E402
-import e2e  # noqa: E402  (tests/e2e, put on the path by linux_desktop)
+# tests/e2e, put on the path by linux_desktop.
 from e2e import (COMPACT_HEIGHT, CONTROLS, COPY_PANELS, DETAIL_CONTROLS, FULL_HEIGHT, LEFT, SKIPPED, TOP,  # noqa: E402
-                 WIDTH, Checks, Skip, controls, settings_file, text_of, wait_box, wait_text)
+                 WIDTH, Checks, Skip, centre, commonest_colour, controls, copy_four_forms, free_point,
+                 settings_file, start_sampling, wait_text)
+from e2e import test_delay_field, test_entry  # noqa: E402,F401
 
 # Panels with a caption act as buttons: assistive tools see them so, named by their caption.
 BUTTON_PANELS = COPY_PANELS + ("Panel3",)
-
-
-def _logical(window, width, height):
-    """The window in its own logical pixels, for the Windows tests' geometry helpers."""
-    return SimpleNamespace(client=(0, 0, width, height), children=window.children)
-
-
-def free_point(window):
-    """A point on the window's own surface where the program counts the pointer as over the window.
-
-    That is up to 10 pixels from the outer right edge and 30 from the outer bottom edge, in client
-    coordinates: with openbox's thin frame, the client area's lowest rows count as outside.
-    """
-    _, _, width, height = (round(value / window.scale) for value in window.client)
-    outer_width, outer_height = (round(value / window.scale) for value in window.rect[2:])
-    return window.screen_point(*e2e.free_point(_logical(window, min(width, outer_width - 10),
-                                                         min(height, outer_height - 30))))
-
-
-def centre(window, child):
-    return window.screen_point(*e2e.centre(_logical(window, 0, 0), child))
-
-
-def commonest_colour(desktop, window, child, inset=2):
-    left, top, width, height = child.rect
-    x, y = window.screen_point(left + inset, top + inset)
-    right, bottom = window.screen_point(left + width - inset, top + height - inset)
-    return desktop.shot(x, y, right - x, bottom - y).commonest()
 
 
 def text_in(window, name):
@@ -93,12 +67,6 @@ def screen_pixel(desktop, window, x, y):
     """The colour on the screen at client-area point (x, y)."""
     point = window.screen_point(x, y)
     return desktop.shot(*point, 1, 1).pixel(*point)
-
-
-def start_sampling(desktop, program):
-    """Moves the pointer over the window's surface, which switches sampling on, and waits for the tick."""
-    desktop.move(*free_point(program.window()))
-    wait_text(program, "Label_temps", "--- s")
 
 
 # The frame the program asks of the window manager (Motif hints; openbox keeps its own buttons).
@@ -249,122 +217,6 @@ def test_scaled_compact_dark(run, checks):
     checks.equal("settings file", program.settings(), settings_file("1500", "mini", "sombre", "2", "garde"))
 
 
-def test_delay_field(run, checks):
-    desktop = run.desktop
-    program = run.launch(settings_file("2000", "maxi", "clair", "0", "", "", "note"))
-    window = program.wait_shown()
-    found = controls(window)
-    desktop.click(*centre(window, found["Edit3"]))
-    desktop.key("End", "BackSpace", "BackSpace", "BackSpace", "BackSpace")
-    desktop.type("1250")
-    desktop.key("Return")
-    wanted = settings_file("1250", "maxi", "clair", "0", "", "", "note")
-    wait_until("the delay in the settings file", lambda: program.settings() == wanted, timeout=5)
-    wait_text(program, "Label3", "toute valeur STABLE durant 1.3 seconde est récupérée", timeout=5)
-    checks.true("Edit1 has the focus after Enter", controls(program.window())["Edit1"].focus)
-
-    # Digits without Enter, a theme and a scale chosen during the run: all saved at close.
-    desktop.click(*centre(window, found["Edit3"]))
-    desktop.key("End")
-    desktop.type("7")
-    wait_text(program, "Edit3", "12507", timeout=5)
-    checks.equal("settings file before Enter", program.settings(), wanted)
-    desktop.click(*centre(window, found["Panel_sombre"]))
-    wait_text(program, "Panel_sombre", "clair", timeout=5)
-    desktop.click(*centre(window, found["ComboBox1"]))
-    desktop.key("Down", "Return")
-    window = wait_until("the 125 % caption",
-                        lambda: (w := program.window()) and " f=125%" in w.text and w, timeout=5)
-    checks.true("Edit1 has the focus after the scale change", controls(window)["Edit1"].focus)
-
-    checks.equal("exit code", program.close(), 0)
-    checks.equal("settings file", program.settings(),
-                 settings_file("12507", "maxi", "sombre", "1", "", "", "note"))
-
-
-def capture(run, program, colour, left=60, top=60):
-    desktop = run.desktop
-    spot = run.paint(colour, left, top)
-    start_sampling(desktop, program)
-    desktop.move(*spot)
-    wait_text(program, "Edit2", "#%02X%02X%02X" % colour, timeout=10)
-    desktop.move(*free_point(program.window()))
-
-
-def test_copy(run, checks):
-    desktop = run.desktop
-    program = run.launch()
-    window = program.wait_shown()
-    capture(run, program, (255, 128, 5))
-    found = controls(window)
-    for panel, text in (("Panel_rvb", "255,128,  5"), ("Panel_hexa", "#FF8005"),
-                        ("Panel_hexa_pv", "#FF8005;"), ("Panel_hexa_n", "FF8005")):
-        desktop.click(*centre(window, found[panel]))
-        try:
-            wait_until(f"{text!r} on the clipboard after a click on {panel}",
-                       lambda: program.clipboard() == text, timeout=5)
-        except Failure as failure:
-            checks.true(str(failure), False, f"clipboard holds {program.clipboard()!r}")
-        wait_text(program, "Panel_hexa", "copy #abcdef", timeout=5)
-        checks.equal(f"{panel} caption after the confirmation", text_of(program, panel), CONTROLS[panel][4])
-    checks.equal("exit code", program.close(), 0)
-
-
-def wait_topmost(program):
-    return wait_until("the window on top again", lambda: program.window().topmost, timeout=5)
-
-
-def test_entry(run, checks):
-    desktop = run.desktop
-    program = run.launch()
-    window = program.wait_shown()
-    found = controls(window)
-    desktop.click(*centre(window, found["Edit2"]))
-    wait_text(program, "Edit2", "#", timeout=5)
-    desktop.type("00ff00")
-    wait_text(program, "Edit2", "#00FF00", timeout=5)
-    desktop.key("Return")
-    wait_text(program, "Edit1", "  0,255,  0", timeout=5)
-    checks.equal("Panel3 text", text_of(program, "Panel3"), "  0,255,  0 ou #00FF00")
-    checks.equal("Panel3 colour on screen", commonest_colour(desktop, window, found["Panel3"]), (0, 255, 0))
-    checks.equal("Panel2 colour on screen", commonest_colour(desktop, window, found["Panel2"]), (0, 255, 0))
-
-    # A short hex colour: the application's error box, in front of a window no longer on top.
-    desktop.click(*centre(window, found["Edit1"]))
-    wait_text(program, "Edit1", "", timeout=5)
-    desktop.click(*centre(window, found["Edit2"]))
-    wait_text(program, "Edit2", "#", timeout=5)
-    desktop.type("00FF")
-    wait_text(program, "Edit2", "#00FF", timeout=5)
-    desktop.key("Return")
-    box = wait_box(program, "Tambrel")
-    checks.equal("format error", box.labels(), ['Format de couleur invalide. Format: "#RRGGBB".'])
-    window = program.window()
-    checks.true("the window is not on top while the box is open", not window.topmost)
-    checks.true("the box is in front of the window", 0 <= box.z < window.z, f"box z={box.z}, window z={window.z}")
-    program.press("Tambrel", "OK")
-    wait_until("the error box to close", lambda: not program.boxes(), timeout=5)
-    checks.true("on top again after the box", wait_topmost(program))
-    checks.equal("Panel3 text after the error", text_of(program, "Panel3"), "  0,255,  0 ou #00FF00")
-
-    # The palette dialog, cancelled: no colour or text changes.
-    watched = ("Edit1", "Edit2", "Panel_s1", "Panel_s2", "Panel3")
-    before = {name: text_of(program, name) for name in watched}
-    desktop.click(*centre(window, found["SpeedButton_couleur"]))
-    dialog = wait_box(program)
-    window = program.window()
-    checks.true("the window is not on top while the palette is open", not window.topmost)
-    checks.true("the palette is in front of the window", 0 <= dialog.z < window.z,
-                f"dialog z={dialog.z}, window z={window.z}")
-    desktop.key("Escape")
-    wait_until("the palette to close", lambda: not program.boxes(), timeout=5)
-    checks.true("on top again after the palette", wait_topmost(program))
-    checks.equal("texts after cancelling the palette", {name: text_of(program, name) for name in watched}, before)
-    checks.equal("Panel2 colour after cancelling the palette", commonest_colour(desktop, window, found["Panel2"]),
-                 (0, 255, 0))
-    checks.equal("exit code", program.close(), 0)
-
-
 def _installed_version():
     result = subprocess.run(["dpkg-query", "-W", "-f=${Status} ${Version}", "tambrel"], capture_output=True, text=True)
     return result.stdout.split()[-1] if "install ok installed" in result.stdout else None
@@ -373,6 +225,13 @@ def _installed_version():
 def _apt(*args):
     subprocess.run(["apt-get", "-y", "-q", *args], env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"),
                    stdin=subprocess.DEVNULL, capture_output=True, timeout=300, check=True)
+
+
+def test_copy(run, checks):
+    program = run.launch()
+    window = program.wait_shown()
+    copy_four_forms(run, checks, program, window)
+    checks.equal("exit code", program.close(), 0)
 
 
 def test_package(run, checks):

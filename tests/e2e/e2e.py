@@ -107,32 +107,36 @@ def controls(window):
     return found
 
 
-def screen_rect(window, child, inset=0):
-    """Screen rectangle (left, top, width, height) of a child, shrunk by `inset` on each side."""
-    left, top, width, height = child.rect
-    return (window.client[0] + left + inset, window.client[1] + top + inset, width - 2 * inset, height - 2 * inset)
-
+# The geometry below works on the windows of both programs' tests: a window's `screen_point` maps
+# a point of its client area, in the program's own pixels, to the screen.
 
 def centre(window, child):
-    left, top, width, height = screen_rect(window, child)
-    return left + width // 2, top + height // 2
+    left, top, width, height = child.rect
+    return window.screen_point(left + width // 2, top + height // 2)
 
 
 def free_point(window, margin=4):
-    """A screen point on the window's own surface, clear of every visible control."""
-    _, _, width, height = window.client
+    """A screen point on the window's own surface, clear of every visible control, where the
+    program counts the pointer as over the window: up to 10 pixels from the outer right edge and
+    30 from the outer bottom one. Under a thin frame the client area's last rows count as outside."""
+    width, height = (round(value / window.scale) for value in window.client[2:])
+    outer_width, outer_height = (round(value / window.scale) for value in window.rect[2:])
+    width, height = min(width, outer_width - 10), min(height, outer_height - 30)
     taken = [child.rect for child in window.children if child.visible]
     for y in range(height - margin - 1, margin, -2):
         for x in range(width - margin - 1, margin, -2):
             if all(not (l - margin <= x < l + w + margin and t - margin <= y < t + h + margin)
                    for l, t, w, h in taken):
-                return window.client[0] + x, window.client[1] + y
+                return window.screen_point(x, y)
     raise Failure("no free spot on the window's surface")
 
 
-def commonest_colour(desktop, window, child):
+def commonest_colour(desktop, window, child, inset=2):
     """The colour covering most of a control: its background, whatever its caption."""
-    return desktop.shot(*screen_rect(window, child, inset=2)).commonest()
+    left, top, width, height = child.rect
+    x, y = window.screen_point(left + inset, top + inset)
+    right, bottom = window.screen_point(left + width - inset, top + height - inset)
+    return desktop.shot(x, y, right - x, bottom - y).commonest()
 
 
 def text_of(program, name):
@@ -251,6 +255,8 @@ def test_settings_compact_dark(run, checks):
     checks.equal("settings file", program.settings(), settings_file("1500", "mini", "sombre", "2", "garde"))
 
 
+# The Linux program's tests run this one and test_entry as they stand, and share capture and
+# copy_four_forms: everything they use works on both programs' windows and desktops.
 def test_delay_field(run, checks):
     desktop = run.desktop
     program = run.launch(settings_file("2000", "maxi", "clair", "0", "", "", "note"))
@@ -276,7 +282,7 @@ def test_delay_field(run, checks):
     desktop.click(*centre(window, found["ComboBox1"]))
     desktop.key("Down", "Return")
     window = wait_until("the 125 % caption",
-                        lambda: (w := program.window()) and w.text.endswith("f=125%") and w, timeout=5)
+                        lambda: (w := program.window()) and w.text.endswith(" f=125%") and w, timeout=5)
     checks.true("Edit1 has the focus after the scale change", controls(window)["Edit1"].focus)
 
     checks.equal("exit code", program.close(), 0)
@@ -318,19 +324,13 @@ def wait_box(program, caption=None):
     return wait_until(f"the box {caption!r}" if caption else "a dialog", box, timeout=10)
 
 
-def box_message(box):
-    return [item.text for item in box.children if item.cls.lower() == "static" and item.text]
-
-
-def test_copy(run, checks):
-    desktop = run.desktop
-    program = run.launch()
-    window = program.wait_shown()
+def copy_four_forms(run, checks, program, window):
+    """Captures a colour, then copies it with each copy panel; the controls found."""
     capture(run, program, (255, 128, 5))
     found = controls(window)
     for panel, text in (("Panel_rvb", "255,128,  5"), ("Panel_hexa", "#FF8005"),
                         ("Panel_hexa_pv", "#FF8005;"), ("Panel_hexa_n", "FF8005")):
-        desktop.click(*centre(window, found[panel]))
+        run.desktop.click(*centre(window, found[panel]))
         try:
             wait_until(f"{text!r} on the clipboard after a click on {panel}",
                        lambda: program.clipboard() == text, timeout=5)
@@ -338,13 +338,21 @@ def test_copy(run, checks):
             checks.true(str(failure), False, f"clipboard holds {program.clipboard()!r}")
         wait_text(program, "Panel_hexa", "copy #abcdef", timeout=5)
         checks.equal(f"{panel} caption after the confirmation", text_of(program, panel), CONTROLS[panel][4])
+    return found
+
+
+def test_copy(run, checks):
+    desktop = run.desktop
+    program = run.launch()
+    window = program.wait_shown()
+    found = copy_four_forms(run, checks, program, window)
 
     # Another program holds the clipboard open.
     lock = desktop.spawn(["wine", str(program.probe_exe), "lock-clipboard", "3"], stdout=subprocess.PIPE)
     checks.equal("probe locked the clipboard", lock.stdout.readline().strip(), b"locked")
     desktop.click(*centre(window, found["Panel_hexa_pv"]))
     box = wait_box(program, "Tambrel")
-    checks.equal("clipboard error", box_message(box), ["Ne peut ouvrir le Presse-papiers."])
+    checks.equal("clipboard error", box.labels(), ["Ne peut ouvrir le Presse-papiers."])
     program.press("Tambrel", "OK")
     wait_until("the error box to close", lambda: not program.boxes(), timeout=5)
     lock.wait(15)
@@ -402,10 +410,10 @@ def test_entry(run, checks):
     wait_text(program, "Edit2", "#00FF", timeout=5)
     desktop.key("Return")
     box = wait_box(program, "Tambrel")
-    checks.equal("format error", box_message(box), ['Format de couleur invalide. Format: "#RRGGBB".'])
+    checks.equal("format error", box.labels(), ['Format de couleur invalide. Format: "#RRGGBB".'])
     window = program.window()
     checks.true("the window is not on top while the box is open", not window.topmost)
-    checks.true("the box is in front of the window", box.z < window.z, f"box z={box.z}, window z={window.z}")
+    checks.true("the box is in front of the window", 0 <= box.z < window.z, f"box z={box.z}, window z={window.z}")
     program.press("Tambrel", "OK")
     wait_until("the error box to close", lambda: not program.boxes(), timeout=5)
     checks.true("on top again after the box", wait_until("topmost", lambda: program.window().topmost, timeout=5))
@@ -418,9 +426,9 @@ def test_entry(run, checks):
     dialog = wait_box(program)
     window = program.window()
     checks.true("the window is not on top while the palette is open", not window.topmost)
-    checks.true("the palette is in front of the window", dialog.z < window.z,
+    checks.true("the palette is in front of the window", 0 <= dialog.z < window.z,
                 f"dialog z={dialog.z}, window z={window.z}")
-    program.press(dialog.text, "Cancel")
+    desktop.key("Escape")
     wait_until("the palette to close", lambda: not program.boxes(), timeout=5)
     checks.true("on top again after the palette", wait_until("topmost", lambda: program.window().topmost, timeout=5))
     checks.equal("texts after cancelling the palette", {name: text_of(program, name) for name in watched}, before)

@@ -383,6 +383,15 @@ class Record:
         self.focus = values.get("focus") == "1"
         self.z = int(values.get("z", "-1"))
         self.children = []
+        self.scale = 1  # the program's pixels are the screen's
+
+    def screen_point(self, x, y):
+        """Screen pixel of client-area point (x, y)."""
+        return self.client[0] + x, self.client[1] + y
+
+    def labels(self):
+        """The texts of its static children: a message box's message."""
+        return [child.text for child in self.children if child.cls.lower() == "static" and child.text]
 
     def __repr__(self):
         return f"{self.kind}({self.cls!r}, {self.text!r}, {self.rect}, visible={self.visible})"
