@@ -8,7 +8,8 @@ The yardsticks (baseline/Sampler.cpp, built here with mingw-w64) read the pointe
 and set three texts and a swatch ten times a second: "sampler" sets them on every tick, "lean"
 only when they change. The programs run one after the other, alternating, for a number of rounds
 under the same Wine; each round measures for each:
-  - start-up: from the launch until X shows the window with its final caption (warm Wine);
+  - start-up: from the launch until X shows the window with its final caption (warm Wine, its
+    desktop process kept running), the median of all starts;
   - resident memory once it samples;
   - CPU while the pointer rests outside the window, and while it moves every 100 ms outside it,
     of the program's process alone and with wineserver and Xvfb counted.
@@ -73,10 +74,11 @@ def build_baseline(work, lean=False):
     return exe
 
 
-def yardsticks(work):
-    """The two samplers, each in a folder of its own."""
+def subjects(windows_build, work):
+    """The two samplers and tambrel.exe, each run from a folder of its own."""
     return [Baseline("sampler", build_baseline(work), work / "run-sampler"),
-            Baseline("lean", build_baseline(work, lean=True), work / "run-lean")]
+            Baseline("lean", build_baseline(work, lean=True), work / "run-lean"),
+            Tambrel(windows_build, work / "run-tambrel")]
 
 
 class Pointer:
@@ -207,7 +209,7 @@ def measure(subject, desktop, pointer, starts, seconds):
     pointer.move(*REST)
     subject.close()
     return {
-        "start": statistics.median(times),
+        "start": times,
         "rss": rss / 1024,
         "rest": 100 * rest[0] / seconds,
         "rest, all": 100 * sum(rest) / seconds,
@@ -235,39 +237,48 @@ def main():
     parser.add_argument("--seconds", type=float, default=10, help="length of each CPU measurement")
     args = parser.parse_args()
     work = args.work.resolve()
-    subjects = [*yardsticks(work), Tambrel(args.windows_build, work / "run-tambrel")]
+    programs = subjects(args.windows_build, work)
     prefix = work / "wineprefix"
     create_prefix(prefix)
-    results = {subject.name: [] for subject in subjects}
+    results = {subject.name: [] for subject in programs}
     try:
         with Desktop(prefix) as desktop:
-            # A wineserver that stays between the programs: every start finds Wine warm.
+            # A wineserver that stays between the programs, and Wine's desktop process kept running
+            # as a Windows shell always is: every start finds Wine warm.
             subprocess.run(["wineserver", "-p"], env=desktop.env, check=True)
+            keeper = desktop.spawn(["wine", str(args.windows_build / "tambrel_probe.exe"), "hold-desktop"],
+                                   stdout=subprocess.PIPE)
+            if keeper.stdout.readline().strip() != b"holding":
+                raise Failure("the probe could not hold Wine's desktop")
             pointer = Pointer(desktop.display)
             try:
-                subjects[0].start(desktop)  # Wine's own start-up, counted for neither
-                subjects[0].close()
+                programs[0].start(desktop)  # Wine's own start-up, counted for neither
+                programs[0].close()
                 for round_ in range(args.rounds):
-                    for subject in subjects if round_ % 2 == 0 else reversed(subjects):
+                    for subject in programs if round_ % 2 == 0 else reversed(programs):
                         results[subject.name].append(measure(subject, desktop, pointer, args.starts, args.seconds))
                         print(f"round {round_ + 1}, {subject.name}: "
-                              + ", ".join(f"{key} {value:.2f}" for key, value in results[subject.name][-1].items()),
+                              + ", ".join(f"{key} {statistics.median(value) if key == 'start' else value:.2f}"
+                                          for key, value in results[subject.name][-1].items()),
                               file=sys.stderr)
             finally:
                 pointer.close()
+                _stop(keeper)
                 subprocess.run(["wineserver", "-k"], env=desktop.env, check=False)
     finally:
         remove_prefix(prefix)
 
-    print(f"{args.rounds} rounds, alternating; medians; CPU over {args.seconds:g} s each")
+    print(f"{args.rounds} rounds of {args.starts} starts, alternating; medians; CPU over {args.seconds:g} s each")
     print(f"{'':50} {'sampler':>9} {'lean':>9} {'tambrel':>9}  {'/sampler':>8} {'/lean':>7}")
     for key, label, unit, factor in ROWS:
-        medians = {name: statistics.median(r[key] for r in runs) * factor for name, runs in results.items()}
+        # Start-ups are pooled over the rounds: single starts spread more than the rounds do.
+        medians = {name: statistics.median(value for r in runs for value in (r[key] if key == "start" else [r[key]]))
+                   * factor for name, runs in results.items()}
         ours = medians["tambrel"]
         ratios = " ".join(f"{ours / medians[name]:7.2f}x" if medians[name] else "       -" for name in ("sampler", "lean"))
         print(f"{label + ' (' + unit + ')':50} {medians['sampler']:9.2f} {medians['lean']:9.2f} {ours:9.2f} {ratios}")
     size = (args.windows_build / "tambrel.exe").stat().st_size
-    print(f"size of tambrel.exe: {size / 1024:.1f} KiB, of the sampler: {subjects[0].exe.stat().st_size / 1024:.1f} KiB")
+    print(f"size of tambrel.exe: {size / 1024:.1f} KiB, of the sampler: {programs[0].exe.stat().st_size / 1024:.1f} KiB")
     return 0
 
 

@@ -25,7 +25,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 
-from bench import REST, ROOT, Pointer, Tambrel, moving_path, yardsticks  # noqa: E402
+from bench import REST, ROOT, Pointer, moving_path, subjects  # noqa: E402
 from harness import Desktop, create_prefix, remove_prefix  # noqa: E402
 
 REQUEST = re.compile(r"^([0-9a-f]{4}): (\w+)\((?! *\) =)")
@@ -116,7 +116,7 @@ def main():
     parser.add_argument("--names", type=int, default=0, help="list this many of the commonest requests")
     args = parser.parse_args()
     work = args.work.resolve()
-    subjects = [*yardsticks(work), Tambrel(args.windows_build, work / "run-tambrel")]
+    programs = subjects(args.windows_build, work)
     prefix = work / "wineprefix-requests"
     create_prefix(prefix)
     trace = Trace(work / "wineserver-trace.log")
@@ -127,9 +127,9 @@ def main():
                                       stdout=log, stderr=log)
             pointer = Pointer(desktop.display)
             try:
-                subjects[0].start(desktop)  # Wine's own start-up, counted for neither
-                subjects[0].close()
-                for subject in subjects:
+                programs[0].start(desktop)  # Wine's own start-up, counted for neither
+                programs[0].close()
+                for subject in programs:
                     results[subject.name] = measure(subject, desktop, trace, pointer, args.seconds)
             finally:
                 pointer.close()

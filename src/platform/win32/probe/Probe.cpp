@@ -10,6 +10,7 @@
 //   tambrel_probe clipboard                 the clipboard's CF_UNICODETEXT
 //   tambrel_probe lock-clipboard SECONDS    holds the clipboard open
 //   tambrel_probe lock-file PATH SECONDS    holds a file open, shared with nobody
+//   tambrel_probe hold-desktop              keeps Wine's desktop running, as a shell would, until killed
 //   tambrel_probe save-loop PATH A B        saves the settings file with tambrel.exe's own code,
 //                                           line 1 alternating between A and B, until killed
 //
@@ -289,6 +290,17 @@ int LockClipboard(double seconds) {
   return 0;
 }
 
+// Wine ends its desktop process a moment after the last program with a window has gone, and the
+// next program to start waits for a new one: a start-up then measures that too, or not, by chance.
+// A thread with a window of its own, even one that never shows, keeps the desktop.
+int HoldDesktop() {
+  if (!CreateWindowExW(0, L"STATIC", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr)) return 1;
+  Emit("holding");
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+  return 0;
+}
+
 // Another program holding the file: it can be neither read, nor replaced, nor deleted meanwhile.
 int LockFile(const wchar_t* path, double seconds) {
   const HANDLE file = CreateFileW(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -317,7 +329,7 @@ int SaveLoop(const std::wstring& path, const std::wstring& first, const std::wst
 
 int Usage() {
   std::fputs("usage: tambrel_probe list | boxes | hint | monitors | close | press CAPTION BUTTON | clipboard"
-             " | lock-clipboard SECONDS | lock-file PATH SECONDS | save-loop PATH A B\n",
+             " | lock-clipboard SECONDS | lock-file PATH SECONDS | hold-desktop | save-loop PATH A B\n",
              stderr);
   return 2;
 }
@@ -335,6 +347,7 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"press" && argc == 4) return Press(argv[2], argv[3]);
   if (command == L"clipboard" && argc == 2) return Clipboard();
   if (command == L"lock-clipboard" && argc == 3) return LockClipboard(std::wcstod(argv[2], nullptr));
+  if (command == L"hold-desktop" && argc == 2) return HoldDesktop();
   if (command == L"lock-file" && argc == 4) return LockFile(argv[2], std::wcstod(argv[3], nullptr));
   if (command == L"save-loop" && argc == 5) return SaveLoop(argv[2], argv[3], argv[4]);
   return Usage();
