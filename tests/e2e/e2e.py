@@ -191,6 +191,9 @@ def test_start(run, checks):
         checks.equal("Panel_s1 colour on screen", commonest_colour(desktop, window, found["Panel_s1"]), (210, 210, 210))
     if "Panel3" in found:
         checks.equal("Panel3 colour on screen", commonest_colour(desktop, window, found["Panel3"]), (208, 240, 217))
+    for name in ("Edit1", "Edit2", "Edit3"):
+        if name in found:
+            checks.equal(f"{name} colour on screen", commonest_colour(desktop, window, found[name]), (255, 255, 255))
 
     checks.equal("exit code", program.close(), 0)
     checks.equal("settings file", program.settings(), settings_file("2000", "maxi", "clair", "0"))
@@ -244,6 +247,8 @@ def test_settings_compact_dark(run, checks):
     checks.equal("window background on screen", desktop.shot(*free_point(window), 1, 1).data, bytes((0, 0, 0)))
     for name in COPY_PANELS:
         checks.equal(f"{name} colour on screen", commonest_colour(desktop, window, found[name]), (80, 80, 80))
+    for name in ("Edit1", "Edit2"):
+        checks.equal(f"{name} colour on screen", commonest_colour(desktop, window, found[name]), (10, 10, 10))
 
     # At 150 % the pointer at (234, 234) reads the screen pixel at (351, 351).
     run.paint(colour, 251, 251)

@@ -29,6 +29,7 @@ void RegisterCustomClass(HINSTANCE instance, const wchar_t* name, WNDPROC proced
 
 ChildWindow::~ChildWindow() {
   if (hwnd_) ::DestroyWindow(hwnd_);
+  if (brush_) ::DeleteObject(brush_);
 }
 
 ChildWindow* ChildWindow::From(HWND window) {
@@ -111,6 +112,10 @@ void ChildWindow::Mirror(Property property) {
       Refresh();
       break;
     case Property::Color:
+      if (brush_) ::DeleteObject(brush_);
+      brush_ = nullptr;
+      Refresh();
+      break;
     case Property::Transparent:
     case Property::BorderWidth:
       Refresh();
@@ -141,6 +146,14 @@ void ChildWindow::Refresh() {
   ::GetClientRect(hwnd_, &client);
   Paint(dc, client);
   ::ReleaseDC(hwnd_, dc);
+}
+
+HBRUSH ChildWindow::ControlColor(HDC dc) {
+  if (!native_) return nullptr;
+  ::SetTextColor(dc, Rgb(control_.Font().Color));
+  ::SetBkColor(dc, Rgb(control_.Color()));
+  if (!brush_) brush_ = ::CreateSolidBrush(Rgb(control_.Color()));
+  return brush_;
 }
 
 LRESULT ChildWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

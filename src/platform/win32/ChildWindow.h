@@ -33,7 +33,8 @@ class ChildWindow {
 
   // Sent to the form, about this child.
   virtual void Command(WORD) {}
-  virtual HBRUSH ControlColor(HDC) { return nullptr; }
+  // A system control's colours: its font's colour on its own background colour.
+  HBRUSH ControlColor(HDC dc);
   virtual void DrawItem(const DRAWITEMSTRUCT&) {}
   // True when the form's colour shows behind it, so that it repaints with the form.
   virtual bool ShowsFormBackground() const { return false; }
@@ -88,6 +89,7 @@ class ChildWindow {
   bool native_ = false;
   bool painted_ = false;  // a custom window's first paint is done
   WNDPROC nativeProc_ = nullptr;  // a system control's own procedure
+  HBRUSH brush_ = nullptr;  // a system control's background, made at its first paint in a colour
   bool pressed_ = false;
   bool tracking_ = false;
 };

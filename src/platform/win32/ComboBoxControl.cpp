@@ -19,19 +19,11 @@ void ComboBoxControl::Created() {
 
 ComboBoxControl::~ComboBoxControl() {
   if (hwnd_) ::DestroyWindow(hwnd_);
-  ::DeleteObject(brush_);
 }
 
 void ComboBoxControl::Command(WORD code) {
   if (code != CBN_SELCHANGE) return;
   list_.SelectedNatively(static_cast<int>(::SendMessageW(hwnd_, CB_GETCURSEL, 0, 0)));
-}
-
-HBRUSH ComboBoxControl::ControlColor(HDC dc) {
-  ::SetTextColor(dc, Rgb(list_.Font().Color));
-  ::SetBkColor(dc, Rgb(list_.Color()));
-  if (!brush_) brush_ = ::CreateSolidBrush(Rgb(list_.Color()));
-  return brush_;
 }
 
 void ComboBoxControl::DrawItem(const DRAWITEMSTRUCT& item) {
@@ -67,11 +59,6 @@ void ComboBoxControl::Mirror(Property property) {
       ::SendMessageW(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(list_.ItemIndex()), 0);
       break;
     case Property::Text:  // a list's caption is not shown
-      break;
-    case Property::Color:
-      ::DeleteObject(brush_);
-      brush_ = nullptr;
-      ChildPeer::Mirror(property);
       break;
     case Property::Bounds:
     case Property::Font:

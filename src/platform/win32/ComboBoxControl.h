@@ -14,7 +14,6 @@ class ComboBoxControl final : public ChildPeer<ControlPeer> {
   ~ComboBoxControl() override;
 
   void Command(WORD code) override;
-  HBRUSH ControlColor(HDC dc) override;
   void DrawItem(const DRAWITEMSTRUCT& item) override;
 
  private:
@@ -26,7 +25,6 @@ class ComboBoxControl final : public ChildPeer<ControlPeer> {
   void FitHeights();
 
   TComboBox& list_;
-  HBRUSH brush_ = nullptr;  // made at the first paint in a colour
 };
 
 }  // namespace platform::win32

@@ -13,7 +13,6 @@ EditControl::EditControl(FormWindow& form, TEdit& edit) : ChildPeer(form, edit),
 
 EditControl::~EditControl() {
   if (hwnd_) ::DestroyWindow(hwnd_);
-  ::DeleteObject(brush_);
 }
 
 void EditControl::SelectAll() {
@@ -29,13 +28,6 @@ void EditControl::Command(WORD code) {
   std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(hwnd_)) + 1, L'\0');
   text.resize(static_cast<std::size_t>(::GetWindowTextW(hwnd_, text.data(), static_cast<int>(text.size()))));
   edit_.CaptionChangedNatively(Narrow(text));
-}
-
-HBRUSH EditControl::ControlColor(HDC dc) {
-  ::SetTextColor(dc, Rgb(edit_.Font().Color));
-  ::SetBkColor(dc, Rgb(edit_.Color()));
-  if (!brush_) brush_ = ::CreateSolidBrush(Rgb(edit_.Color()));
-  return brush_;
 }
 
 // As when the program sets the text: the caret after it.
@@ -58,11 +50,6 @@ void EditControl::Mirror(Property property) {
       CaretToEnd();
       break;
     }
-    case Property::Color:
-      ::DeleteObject(brush_);
-      brush_ = nullptr;
-      ChildPeer::Mirror(property);
-      break;
     default:
       ChildPeer::Mirror(property);
       break;

@@ -16,7 +16,6 @@ class EditControl final : public ChildPeer<EditPeer> {
   void SelectAll() override;
   void CopyToClipboard() override;
   void Command(WORD code) override;
-  HBRUSH ControlColor(HDC dc) override;
 
  private:
   void Created() override;
@@ -25,7 +24,6 @@ class EditControl final : public ChildPeer<EditPeer> {
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   TEdit& edit_;
-  HBRUSH brush_ = nullptr;  // made at the first paint in a colour
   bool settingText_ = false;
 };
 
