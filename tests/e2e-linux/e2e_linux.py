@@ -12,12 +12,10 @@ geometry helpers and the tests both programs pass word for word come from the Wi
 import argparse
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
 import time
-import traceback
 from pathlib import Path
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
@@ -49,9 +47,9 @@ if __name__ == "__main__":
 
 from linux_desktop import Failure, LinuxDesktop, Program, wait_until  # noqa: E402
 # tests/e2e, put on the path by linux_desktop.
-from e2e import (COMPACT_HEIGHT, CONTROLS, COPY_PANELS, DETAIL_CONTROLS, FULL_HEIGHT, LEFT, SKIPPED, TOP,  # noqa: E402
-                 WIDTH, Checks, Skip, centre, commonest_colour, controls, copy_four_forms, free_point,
-                 settings_file, start_sampling, wait_text)
+from e2e import (COMPACT_HEIGHT, CONTROLS, COPY_PANELS, DETAIL_CONTROLS, FULL_HEIGHT, LEFT, TOP,  # noqa: E402
+                 WIDTH, Skip, centre, commonest_colour, controls, copy_four_forms, free_point,
+                 run_checked, settings_file, start_sampling, wait_text)
 from e2e import test_delay_field, test_entry  # noqa: E402,F401
 
 # Panels with a caption act as buttons: assistive tools see them so, named by their caption.
@@ -325,30 +323,8 @@ def main():
     parser.add_argument("test", choices=TESTS)
     args = parser.parse_args()
 
-    def overtime(*_):
-        raise Failure("the test ran for more than 150 s")
-    signal.signal(signal.SIGALRM, overtime)
-    signal.signal(signal.SIGTERM, overtime)
-    signal.alarm(150)
-
-    with Run(args.binary.resolve(), args.package.resolve(), args.work / "runs" / args.test) as run:
-        checks = Checks(run.save_screen)
-        try:
-            TESTS[args.test](run, checks)
-        except Skip as skip:
-            print(f"{args.test}: skipped, {skip}")
-            return SKIPPED
-        except Failure as failure:
-            checks.fail(str(failure))
-        except Exception:
-            checks.fail(traceback.format_exc())
-    for failure in checks.failures:
-        print(f"FAILED: {failure}")
-    if checks.failures:
-        print(f"screen at the first failure: {run.screenshot}")
-        return 1
-    print(f"{args.test}: all checks passed")
-    return 0
+    return run_checked(args.test, TESTS[args.test],
+                       Run(args.binary.resolve(), args.package.resolve(), args.work / "runs" / args.test))
 
 
 if __name__ == "__main__":

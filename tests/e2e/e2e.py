@@ -772,18 +772,19 @@ def main():
         remove_prefix(prefix)
         return 0
 
-    return run_checked(args.test, TESTS[args.test], prefix, args.windows_build, args.work / "runs" / args.test)
+    return run_checked(args.test, TESTS[args.test], Run(prefix, args.windows_build, args.work / "runs" / args.test))
 
 
-def run_checked(name, test, prefix, windows_build, folder):
-    """Runs `test(run, checks)` on a desktop of its own and prints every failed check; the exit code."""
+def run_checked(name, test, run):
+    """Runs `test(run, checks)` with `run`, a desktop of its own, and prints every failed check; the
+    exit code. The Linux program's tests run theirs through it too."""
     def overtime(*_):
         raise Failure("the test ran for more than 150 s")
     signal.signal(signal.SIGALRM, overtime)
     signal.signal(signal.SIGTERM, overtime)
     signal.alarm(150)
 
-    with Run(prefix, windows_build, folder) as run:
+    with run:
         checks = Checks(run.save_screen)
         try:
             test(run, checks)
