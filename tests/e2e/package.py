@@ -14,7 +14,7 @@ import zipfile
 from pathlib import Path
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-from e2e import capture, run_checked, settings_file  # noqa: E402
+from e2e import Run, capture, run_checked, settings_file  # noqa: E402
 from harness import Program  # noqa: E402
 
 CONTENTS = ["LISEZMOI.txt", "SHA256SUMS", "tambrel.exe"]
@@ -60,7 +60,7 @@ def main():
         print(f"FAILED: {args.zip} is missing: build it with scripts/package")
         return 1
     return run_checked("package", lambda run, checks: test_package(run, checks, args.zip.resolve()),
-                       args.work / "wineprefix", args.windows_build, args.work / "runs" / "package")
+                       Run(args.work / "wineprefix", args.windows_build, args.work / "runs" / "package"))
 
 
 if __name__ == "__main__":
