@@ -49,7 +49,7 @@ from linux_desktop import Failure, LinuxDesktop, Program, wait_until  # noqa: E4
 # tests/e2e, put on the path by linux_desktop.
 from e2e import (COMPACT_HEIGHT, CONTROLS, COPY_PANELS, DETAIL_CONTROLS, FULL_HEIGHT, LEFT, TOP,  # noqa: E402
                  WIDTH, Skip, centre, commonest_colour, controls, copy_four_forms, free_point,
-                 run_checked, settings_file, start_sampling, wait_text)
+                 TestRun, run_checked, settings_file, start_sampling, wait_text)
 from e2e import test_delay_field, test_entry  # noqa: E402,F401
 
 # Panels with a caption act as buttons: assistive tools see them so, named by their caption.
@@ -274,42 +274,19 @@ def test_package(run, checks):
             _apt("purge", "tambrel")
 
 
-class Run:
-    """One test's desktop and folder, and the programs it launched, all stopped at the end."""
+class Run(TestRun):
+    """A test of the Linux program."""
 
     def __init__(self, binary, package, folder):
-        self.folder = Path(folder)
-        self.desktop = LinuxDesktop(self.folder)
+        super().__init__(LinuxDesktop(Path(folder)), folder)
         self.binary = binary
         self.package = package
-        self.screenshot = self.folder / "failure.png"
-        self.programs = []
-
-    def __enter__(self):
-        if self.folder.exists():
-            shutil.rmtree(self.folder)
-        self.folder.mkdir(parents=True)
-        self.desktop.__enter__()
-        return self
-
-    def __exit__(self, *exc):
-        try:
-            for program in self.programs:
-                program.stop()
-        finally:
-            self.desktop.stop()
 
     def launch(self, settings=None, scale=1.0, command=None, copy=True):
         program = Program(self.desktop, self.folder / f"program{len(self.programs) + 1}", settings, scale,
                           binary=self.binary if copy else None)
         self.programs.append(program)
         return program.start(command)
-
-    def paint(self, rgb, left, top, size=200):
-        return self.desktop.paint(self.folder, rgb, left, top, size)
-
-    def save_screen(self):
-        self.desktop.save_screenshot(self.screenshot)
 
 
 TESTS = {name[len("test_"):]: test for name, test in globals().items() if name.startswith("test_")}

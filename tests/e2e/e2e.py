@@ -706,12 +706,12 @@ def test_locales(run, checks):
         checks.equal(f"{locale}: settings file", program.settings(), settings_file("1500", "maxi", "clair", "0"))
 
 
-class Run:
-    """One test's desktop and folder, and the programs it launched, all stopped at the end."""
+class TestRun:
+    """One test's desktop and folder, and the programs it launched, all stopped at the end. The
+    Linux program's tests make theirs from it too."""
 
-    def __init__(self, prefix, windows_build, folder):
-        self.desktop = Desktop(prefix)
-        self.windows_build = windows_build
+    def __init__(self, desktop, folder):
+        self.desktop = desktop
         self.folder = Path(folder)
         self.screenshot = self.folder / "failure.png"
         self.programs = []
@@ -730,6 +730,20 @@ class Run:
         finally:
             self.desktop.stop()
 
+    def paint(self, rgb, left, top, size=200):
+        return self.desktop.paint(self.folder, rgb, left, top, size)
+
+    def save_screen(self):
+        self.desktop.save_screenshot(self.screenshot)
+
+
+class Run(TestRun):
+    """A test of tambrel.exe under Wine."""
+
+    def __init__(self, prefix, windows_build, folder):
+        super().__init__(Desktop(prefix), folder)
+        self.windows_build = windows_build
+
     def launch(self, settings=None, folder=None, prepare=None):
         """Starts tambrel.exe from a fresh folder (under the run's, unless absolute), with `settings`
         as its file; `prepare(program)` runs just before the start."""
@@ -747,12 +761,6 @@ class Run:
         self.desktop.stop()
         self.desktop = Desktop(self.desktop.prefix, **options)
         self.desktop.__enter__()
-
-    def paint(self, rgb, left, top):
-        return self.desktop.paint(self.folder, rgb, left, top)
-
-    def save_screen(self):
-        self.desktop.save_screenshot(self.screenshot)
 
 
 TESTS = {name[len("test_"):]: test for name, test in globals().items() if name.startswith("test_")}
