@@ -195,6 +195,17 @@ def test_start(run, checks):
         if name in found:
             checks.equal(f"{name} colour on screen", commonest_colour(desktop, window, found[name]), (255, 255, 255))
 
+    # The open scale list shows every item at once, each at its designed height; Escape leaves the
+    # scale as it was.
+    if "ComboBox1" in found:
+        desktop.click(*centre(window, found["ComboBox1"]))
+        shown = wait_until("the open scale list", program.open_list, timeout=5)
+        checks.equal("items in the open list and their height", (shown.items, shown.item_height), (5, 14))
+        checks.true(f"the open list's {shown.client[3]} pixels hold its five items",
+                    shown.client[3] >= shown.items * shown.item_height)
+        desktop.key("Escape")
+        wait_until("the scale list closed", lambda: program.open_list() is None, timeout=5)
+
     checks.equal("exit code", program.close(), 0)
     checks.equal("settings file", program.settings(), settings_file("2000", "maxi", "clair", "0"))
 

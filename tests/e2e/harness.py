@@ -382,6 +382,8 @@ class Record:
         self.visible = values.get("visible") == "1"
         self.focus = values.get("focus") == "1"
         self.z = int(values.get("z", "-1"))
+        self.items = int(values.get("items", "0"))  # an open list's
+        self.item_height = int(values.get("item_height", "0"))
         self.children = []
         self.scale = 1  # the program's pixels are the screen's
 
@@ -479,6 +481,12 @@ class Program:
         """The hint window on show, or None."""
         code, output = self.probe("hint")
         records = parse_records(output, ("hint",)) if code == 0 else []
+        return records[0] if records else None
+
+    def open_list(self):
+        """The open list of a drop-down, or None."""
+        code, output = self.probe("open-list")
+        records = parse_records(output, ("list",)) if code == 0 else []
         return records[0] if records else None
 
     def press(self, caption, button):

@@ -11,10 +11,10 @@ ComboBoxControl::ComboBoxControl(FormWindow& form, TComboBox& list) : ChildPeer(
   DefineNative(L"COMBOBOX", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL, 0);
 }
 
-// Made at the size its items need.
+// Sized before it is filled: the items then fit the open list, and no scroll bar comes and goes.
 void ComboBoxControl::Created() {
-  FillItems();
   FitHeights();
+  FillItems();
 }
 
 ComboBoxControl::~ComboBoxControl() {
@@ -52,7 +52,6 @@ void ComboBoxControl::Mirror(Property property) {
   switch (property) {
     case Property::Items:
       FillItems();
-      Place();
       FitHeights();
       break;
     case Property::ItemIndex:
@@ -61,9 +60,14 @@ void ComboBoxControl::Mirror(Property property) {
     case Property::Text:  // a list's caption is not shown
       break;
     case Property::Bounds:
-    case Property::Font:
-    case Property::ItemHeight:
+      FitHeights();
+      ::InvalidateRect(hwnd_, nullptr, TRUE);
+      break;
+    case Property::Font:  // a new font resets the field's height
       ChildPeer::Mirror(property);
+      FitHeights();
+      break;
+    case Property::ItemHeight:
       FitHeights();
       break;
     default:
@@ -78,7 +82,7 @@ LRESULT ComboBoxControl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return ChildPeer::OnMessage(message, wParam, lParam);
 }
 
-// The window's height includes the dropped-down list.
+// The window's height includes the open list: its items and its frame.
 TSize ComboBoxControl::NativeSize() {
   const int items = std::max<int>(1, static_cast<int>(list_.Items().size()));
   return {list_.Width(), list_.Height() + items * list_.ItemHeight() + 2};
@@ -92,20 +96,22 @@ void ComboBoxControl::FillItems() {
   ::SendMessageW(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(list_.ItemIndex()), 0);
 }
 
-// The closed box is as high as the control: the selection field takes what its frame leaves.
-// How the field height set turns into a box height differs between implementations (Wine adds
-// to it), so the box is measured after each setting, and the setting corrected until it fits.
+// The closed box is as high as the control: the selection field takes what its frame leaves, 6
+// pixels on Windows and Wine alike. A visual style may take more, so the box is measured after
+// each setting and the field corrected until it fits. The box then takes its full height once,
+// which sets the open list's to what lies below the closed box.
 void ComboBoxControl::FitHeights() {
   ::SendMessageW(hwnd_, CB_SETITEMHEIGHT, 0, list_.ItemHeight());
-  int field = static_cast<int>(::SendMessageW(hwnd_, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-  for (int attempt = 0; attempt < 3; ++attempt) {
+  int field = list_.Height() - 6;
+  for (int attempt = 0; attempt < 3 && field >= 1; ++attempt) {
+    ::SendMessageW(hwnd_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
     RECT box;
     ::GetWindowRect(hwnd_, &box);
     const int excess = (box.bottom - box.top) - list_.Height();
-    if (excess == 0 || field - excess < 1) return;
+    if (excess == 0) break;
     field -= excess;
-    ::SendMessageW(hwnd_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
   }
+  Place();
 }
 
 }  // namespace platform::win32

@@ -4,6 +4,7 @@
 //   tambrel_probe list                      the main window, then each of its child windows
 //   tambrel_probe boxes                     the program's other top-level windows and their children
 //   tambrel_probe hint                      the program's shown hint window, with its text
+//   tambrel_probe open-list                 the program's open drop-down list, with its items' count and height
 //   tambrel_probe monitors                  the desktop's monitors, the primary first
 //   tambrel_probe close                     posts WM_CLOSE to the main window
 //   tambrel_probe press CAPTION BUTTON      clicks a button of the top-level window CAPTION
@@ -208,6 +209,23 @@ int Hint() {
   return 1;
 }
 
+// The open list of a drop-down: its window, how many items it holds and how high each is.
+int OpenList() {
+  const HWND main = FindMainWindow();
+  if (!main) return 1;
+  for (HWND window : TopLevelWindows()) {
+    if (IsWindowVisible(window) && ProcessOf(window) == ProcessOf(main) &&
+        _wcsicmp(ClassOf(window).c_str(), L"ComboLBox") == 0) {
+      const LRESULT count = SendMessageW(window, LB_GETCOUNT, 0, 0);
+      const LRESULT height = SendMessageW(window, LB_GETITEMHEIGHT, 0, 0);
+      Emit(WindowRecord("list", window) + Field("items", std::to_string(count)) +
+           Field("item_height", std::to_string(height)));
+      return 0;
+    }
+  }
+  return 1;
+}
+
 int ListBoxes() {
   if (!FindMainWindow()) return 1;
   for (HWND box : Boxes()) {
@@ -328,7 +346,7 @@ int SaveLoop(const std::wstring& path, const std::wstring& first, const std::wst
 }
 
 int Usage() {
-  std::fputs("usage: tambrel_probe list | boxes | hint | monitors | close | press CAPTION BUTTON | clipboard"
+  std::fputs("usage: tambrel_probe list | boxes | hint | open-list | monitors | close | press CAPTION BUTTON | clipboard"
              " | lock-clipboard SECONDS | lock-file PATH SECONDS | hold-desktop | save-loop PATH A B\n",
              stderr);
   return 2;
@@ -342,6 +360,7 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"list" && argc == 2) return List();
   if (command == L"boxes" && argc == 2) return ListBoxes();
   if (command == L"hint" && argc == 2) return Hint();
+  if (command == L"open-list" && argc == 2) return OpenList();
   if (command == L"monitors" && argc == 2) return Monitors();
   if (command == L"close" && argc == 2) return Close();
   if (command == L"press" && argc == 4) return Press(argv[2], argv[3]);
