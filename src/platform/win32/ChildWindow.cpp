@@ -59,9 +59,10 @@ void ChildWindow::Create() {
   const TSize size = NativeSize();
   const TPoint offset = form_.ScrollOffset();
   const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | style_ | (control_.Visible() ? WS_VISIBLE : 0);
-  hwnd_ = ::CreateWindowExW(exStyle_, className_, Text().c_str(), style, control_.Left() - offset.X,
-                            control_.Top() - offset.Y, size.Width, size.Height, form_.Hwnd(), nullptr,
-                            form_.Toolkit().Instance(), nullptr);
+  // The form has no use for its children's creation and click notices.
+  hwnd_ = ::CreateWindowExW(exStyle_ | WS_EX_NOPARENTNOTIFY, className_, Text().c_str(), style,
+                            control_.Left() - offset.X, control_.Top() - offset.Y, size.Width, size.Height,
+                            form_.Hwnd(), nullptr, form_.Toolkit().Instance(), nullptr);
   if (!hwnd_) return;
   // The form makes its first windows in an order that needs no move among the siblings.
   if (Over() && form_.Shown()) {
@@ -98,7 +99,13 @@ void ChildWindow::Mirror(Property property) {
       if (painted_ || native_) ::InvalidateRect(hwnd_, nullptr, TRUE);
       break;
     case Property::Visible:
-      ::ShowWindow(hwnd_, control_.Visible() ? SW_SHOWNA : SW_HIDE);
+      if (control_.Visible()) {
+        // Erased with its first paint, as a move is (see Place).
+        ::SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW | SWP_DEFERERASE);
+      } else {
+        ::ShowWindow(hwnd_, SW_HIDE);  // which also moves the focus out of it
+      }
       break;
     case Property::Text:
       ::SetWindowTextW(hwnd_, Text().c_str());
