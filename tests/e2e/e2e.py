@@ -267,8 +267,17 @@ def test_settings_compact_dark(run, checks):
     desktop.move(234, 234)
     wait_text(program, "Edit2", "#2BC47E", timeout=10)
 
+    # Back in the full layout, the detail controls show, each painted in the theme.
+    run_click(program, window, "Panel_mini")
+    window = wait_until("the full layout", lambda: (w := program.window()) and w.rect[3] == FULL_HEIGHT and w,
+                        timeout=5)
+    found = controls(window)
+    for name, expected in (("Panel_s1", (80, 80, 80)), ("Panel3", (208, 240, 217)), ("Edit3", (10, 10, 10))):
+        checks.equal(f"{name} colour on screen in the full layout", commonest_colour(desktop, window, found[name]),
+                     expected)
+
     checks.equal("exit code", program.close(), 0)
-    checks.equal("settings file", program.settings(), settings_file("1500", "mini", "sombre", "2", "garde"))
+    checks.equal("settings file", program.settings(), settings_file("1500", "maxi", "sombre", "2", "garde"))
 
 
 # The Linux program's tests run this one and test_entry as they stand, and share capture and
