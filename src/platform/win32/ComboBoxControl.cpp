@@ -96,10 +96,10 @@ void ComboBoxControl::FillItems() {
   ::SendMessageW(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(list_.ItemIndex()), 0);
 }
 
-// The closed box is as high as the control: the selection field takes what its frame leaves, 6
-// pixels on Windows and Wine alike. A visual style may take more, so the box is measured after
-// each setting and the field corrected until it fits. The box then takes its full height once,
-// which sets the open list's to what lies below the closed box.
+// The closed box is as high as the control: the selection field takes what its frame leaves.
+// The first guess leaves the 6 pixels that Wine's frame takes; where a visual style's frame
+// differs, the box is measured after each setting and the field corrected until it fits. The box
+// then takes its full height once, which sets the open list's to what lies below the closed box.
 void ComboBoxControl::FitHeights() {
   ::SendMessageW(hwnd_, CB_SETITEMHEIGHT, 0, list_.ItemHeight());
   int field = list_.Height() - 6;
