@@ -4,7 +4,7 @@
 //   tambrel_probe list                      the main window, then each of its child windows
 //   tambrel_probe boxes                     the program's other top-level windows and their children
 //   tambrel_probe hint                      the program's shown hint window, with its text
-//   tambrel_probe open-list                 the program's open drop-down list, with its items' count and height
+//   tambrel_probe open-list                 the program's open drop-down list, its items' count and height
 //   tambrel_probe monitors                  the desktop's monitors, the primary first
 //   tambrel_probe close                     posts WM_CLOSE to the main window
 //   tambrel_probe press CAPTION BUTTON      clicks a button of the top-level window CAPTION
