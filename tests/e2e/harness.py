@@ -458,11 +458,15 @@ class Program:
             output.seek(0)
             return result.returncode, output.read().decode("utf-8", errors="replace")
 
+    def _record(self, command, kind):
+        """The one record of `kind` that the probe's `command` prints, or None."""
+        code, output = self.probe(command)
+        records = parse_records(output, (kind,)) if code == 0 else []
+        return records[0] if records else None
+
     def window(self):
         """The main window and its children, or None while there is none."""
-        code, output = self.probe("list")
-        records = parse_records(output, ("window",)) if code == 0 else []
-        return records[0] if records else None
+        return self._record("list", "window")
 
     def wait_shown(self, timeout=60):
         """Waits for the window as it stands once the settings load has set its caption."""
@@ -479,15 +483,11 @@ class Program:
 
     def hint(self):
         """The hint window on show, or None."""
-        code, output = self.probe("hint")
-        records = parse_records(output, ("hint",)) if code == 0 else []
-        return records[0] if records else None
+        return self._record("hint", "hint")
 
     def open_list(self):
         """The open list of a drop-down, or None."""
-        code, output = self.probe("open-list")
-        records = parse_records(output, ("list",)) if code == 0 else []
-        return records[0] if records else None
+        return self._record("open-list", "list")
 
     def press(self, caption, button):
         """Clicks `button` in the program's dialog or message box `caption`."""

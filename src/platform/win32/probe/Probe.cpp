@@ -195,35 +195,34 @@ std::vector<HWND> Boxes() {
   return boxes;
 }
 
-// The hint on show: the program's visible tooltip window, if any.
-int Hint() {
+// The program's shown top-level window of a class: its hint, or the open list of a drop-down.
+HWND ShownPopup(const wchar_t* windowClass) {
   const HWND main = FindMainWindow();
-  if (!main) return 1;
+  if (!main) return nullptr;
   for (HWND window : TopLevelWindows()) {
     if (IsWindowVisible(window) && ProcessOf(window) == ProcessOf(main) &&
-        _wcsicmp(ClassOf(window).c_str(), TOOLTIPS_CLASSW) == 0) {
-      Emit(WindowRecord("hint", window));
-      return 0;
-    }
+        _wcsicmp(ClassOf(window).c_str(), windowClass) == 0)
+      return window;
   }
-  return 1;
+  return nullptr;
 }
 
-// The open list of a drop-down: its window, how many items it holds and how high each is.
+int Hint() {
+  const HWND hint = ShownPopup(TOOLTIPS_CLASSW);
+  if (!hint) return 1;
+  Emit(WindowRecord("hint", hint));
+  return 0;
+}
+
+// The open list's window, how many items it holds and how high each is.
 int OpenList() {
-  const HWND main = FindMainWindow();
-  if (!main) return 1;
-  for (HWND window : TopLevelWindows()) {
-    if (IsWindowVisible(window) && ProcessOf(window) == ProcessOf(main) &&
-        _wcsicmp(ClassOf(window).c_str(), L"ComboLBox") == 0) {
-      const LRESULT count = SendMessageW(window, LB_GETCOUNT, 0, 0);
-      const LRESULT height = SendMessageW(window, LB_GETITEMHEIGHT, 0, 0);
-      Emit(WindowRecord("list", window) + Field("items", std::to_string(count)) +
-           Field("item_height", std::to_string(height)));
-      return 0;
-    }
-  }
-  return 1;
+  const HWND list = ShownPopup(L"ComboLBox");
+  if (!list) return 1;
+  const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+  const LRESULT height = SendMessageW(list, LB_GETITEMHEIGHT, 0, 0);
+  Emit(WindowRecord("list", list) + Field("items", std::to_string(count)) +
+       Field("item_height", std::to_string(height)));
+  return 0;
 }
 
 int ListBoxes() {
