@@ -16,8 +16,8 @@
 
 #include "ScratchFolder.h"
 #include "ToolkitDriver.h"
-#include "platform/qt/RestoreToken.h"
-#include "platform/qt/ScreenCastFrames.h"
+#include "platform/qt/wayland/RestoreToken.h"
+#include "platform/qt/wayland/ScreenCastFrames.h"
 
 namespace fs = std::filesystem;
 using platform::qt::FindFramePoint;

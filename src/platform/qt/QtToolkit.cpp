@@ -28,7 +28,7 @@
 #include "platform/qt/Pictures.h"
 #include "platform/qt/SessionEnd.h"
 #include "platform/qt/SpeedButtonWidget.h"
-#include "platform/qt/WaylandScreen.h"
+#include "platform/qt/wayland/WaylandScreen.h"
 
 namespace platform::qt {
 

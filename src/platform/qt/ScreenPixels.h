@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/Graphics.h"
-#include "platform/qt/ScreenCastFrames.h"
+#include "platform/qt/wayland/ScreenCastFrames.h"
 
 struct xcb_connection_t;
 

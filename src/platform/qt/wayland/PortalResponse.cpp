@@ -1,4 +1,4 @@
-#include "platform/qt/PortalResponse.h"
+#include "platform/qt/wayland/PortalResponse.h"
 
 namespace platform::qt {
 

@@ -18,7 +18,7 @@
 #include <QVariantMap>
 
 #include "platform/Toolkit.h"
-#include "platform/qt/ScreenCastStreams.h"
+#include "platform/qt/wayland/ScreenCastStreams.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "platform/qt/ScreenCastFrames.h"
+#include "platform/qt/wayland/ScreenCastFrames.h"
 
 #include <algorithm>
 

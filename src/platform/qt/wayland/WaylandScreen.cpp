@@ -1,4 +1,4 @@
-#include "platform/qt/WaylandScreen.h"
+#include "platform/qt/wayland/WaylandScreen.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,8 +15,8 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "platform/qt/PortalResponse.h"
-#include "platform/qt/RestoreToken.h"
+#include "platform/qt/wayland/PortalResponse.h"
+#include "platform/qt/wayland/RestoreToken.h"
 #include "platform/qt/ScreenPixels.h"
 
 namespace platform::qt {

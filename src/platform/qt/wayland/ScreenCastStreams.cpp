@@ -1,4 +1,4 @@
-#include "platform/qt/ScreenCastStreams.h"
+#include "platform/qt/wayland/ScreenCastStreams.h"
 
 #include <algorithm>
 #include <cstring>

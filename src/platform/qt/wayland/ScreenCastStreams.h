@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/qt/ScreenCastFrames.h"
+#include "platform/qt/wayland/ScreenCastFrames.h"
 
 struct pw_thread_loop;
 struct pw_context;

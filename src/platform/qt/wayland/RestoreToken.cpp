@@ -1,4 +1,4 @@
-#include "platform/qt/RestoreToken.h"
+#include "platform/qt/wayland/RestoreToken.h"
 
 #include <cstdlib>
 
