@@ -25,7 +25,7 @@ add_custom_command(
   VERBATIM)
 
 set(TAMBREL_ICON_SOURCES ${CMAKE_CURRENT_LIST_DIR}/icon)
-set(TAMBREL_ICON_SIZES 16 20 24 32 40 48 64 128 256)
+set(TAMBREL_ICON_SIZES 16 20 22 24 32 40 48 64 128 256)
 find_program(TAMBREL_RSVG_CONVERT rsvg-convert REQUIRED)
 # Globbed so that a drawing added for a size is used from the next build on.
 file(GLOB TAMBREL_ICON_DRAWINGS CONFIGURE_DEPENDS ${TAMBREL_ICON_SOURCES}/tambrel-*.svg)

@@ -1,16 +1,21 @@
-# The Debian package of the Linux program: the binary, its desktop entry, its icon in the
-# hicolor sizes, its manual page and its documents (copyright, changelog, the French guide), with
+# The Debian package of the Linux program: the binary, its desktop entry and AppStream metainfo,
+# its icon in the hicolor sizes, its manual pages in English and French and its documents
+# (copyright, changelog, the French guide to the Linux program), with
 # the library dependencies computed by dpkg-shlibdeps. `cpack` in the build folder (or
 # scripts/package-deb) writes dist/<name>_<version>_<arch>.deb; the version is the project's, and
 # the changelog must have an entry for it. Two packings of one build are the same bytes.
 
 include(GNUInstallDirs)
 set(TAMBREL_PACKAGING ${CMAKE_CURRENT_LIST_DIR})
+# The folders install makes would otherwise follow the umask of whoever builds.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 include(${TAMBREL_PACKAGING}/Icons.cmake)
 
 install(TARGETS tambrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${TAMBREL_PACKAGING}/tambrel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${TAMBREL_PACKAGING}/invalid.example.tambrel.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE TAMBREL_DEB_ARCH
                 OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
@@ -26,22 +31,25 @@ install(CODE "if(CMAKE_INSTALL_DO_STRIP)
                   \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/tambrel COMMAND_ERROR_IS_FATAL ANY)
 endif()")
 
-# Debian's documents and manual page, compressed without a name or time stamp in the header.
+# Debian's documents and manual pages, compressed without a name or time stamp in the header.
 set(TAMBREL_DOCS_DIR ${CMAKE_BINARY_DIR}/packaging/doc)
-set(doc_files ${TAMBREL_DOCS_DIR}/changelog.gz ${TAMBREL_DOCS_DIR}/tambrel.1.gz)
+set(doc_files ${TAMBREL_DOCS_DIR}/changelog.gz ${TAMBREL_DOCS_DIR}/en/tambrel.1.gz ${TAMBREL_DOCS_DIR}/fr/tambrel.1.gz)
 add_custom_command(
   OUTPUT ${doc_files}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${TAMBREL_DOCS_DIR}
-  COMMAND ${CMAKE_COMMAND} -E copy ${TAMBREL_PACKAGING}/changelog ${TAMBREL_PACKAGING}/tambrel.1 ${TAMBREL_DOCS_DIR}
-  COMMAND gzip -n -9 -f ${TAMBREL_DOCS_DIR}/changelog ${TAMBREL_DOCS_DIR}/tambrel.1
-  DEPENDS ${TAMBREL_PACKAGING}/changelog ${TAMBREL_PACKAGING}/tambrel.1
-  COMMENT "Compressing the changelog and the manual page"
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TAMBREL_DOCS_DIR}/en ${TAMBREL_DOCS_DIR}/fr
+  COMMAND ${CMAKE_COMMAND} -E copy ${TAMBREL_PACKAGING}/changelog ${TAMBREL_DOCS_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy ${TAMBREL_PACKAGING}/tambrel.1 ${TAMBREL_DOCS_DIR}/en/tambrel.1
+  COMMAND ${CMAKE_COMMAND} -E copy ${TAMBREL_PACKAGING}/tambrel.fr.1 ${TAMBREL_DOCS_DIR}/fr/tambrel.1
+  COMMAND gzip -n -9 -f ${TAMBREL_DOCS_DIR}/changelog ${TAMBREL_DOCS_DIR}/en/tambrel.1 ${TAMBREL_DOCS_DIR}/fr/tambrel.1
+  DEPENDS ${TAMBREL_PACKAGING}/changelog ${TAMBREL_PACKAGING}/tambrel.1 ${TAMBREL_PACKAGING}/tambrel.fr.1
+  COMMENT "Compressing the changelog and the manual pages"
   VERBATIM)
 add_custom_target(tambrel_docs ALL DEPENDS ${doc_files})
 set(TAMBREL_DOC_DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${PROJECT_NAME})
-install(FILES ${TAMBREL_PACKAGING}/copyright ${TAMBREL_DOCS_DIR}/changelog.gz ${PROJECT_SOURCE_DIR}/docs/LISEZMOI.txt
+install(FILES ${TAMBREL_PACKAGING}/copyright ${TAMBREL_DOCS_DIR}/changelog.gz ${TAMBREL_PACKAGING}/LISEZMOI
         DESTINATION ${TAMBREL_DOC_DESTINATION})
-install(FILES ${TAMBREL_DOCS_DIR}/tambrel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${TAMBREL_DOCS_DIR}/en/tambrel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${TAMBREL_DOCS_DIR}/fr/tambrel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/fr/man1)
 
 # The changelog's newest entry names the version and gives the packing's time stamp, as
 # Debian's own tools take it, unless SOURCE_DATE_EPOCH says otherwise.
