@@ -3,13 +3,12 @@
 # (copyright, changelog, the French guide to the Linux program), with
 # the library dependencies computed by dpkg-shlibdeps. `cpack` in the build folder (or
 # scripts/package-deb) writes dist/<name>_<version>_<arch>.deb; the version is the project's, and
-# the changelog must have an entry for it. Two packings of one build are the same bytes.
+# the changelog must have an entry for it. Two packings of one build are the same bytes when cpack
+# runs under umask 022, as the scripts and tests run it: the folders that install makes and the
+# archive members that cpack writes take their modes from the umask, which CMake cannot set.
 
 include(GNUInstallDirs)
 set(TAMBREL_PACKAGING ${CMAKE_CURRENT_LIST_DIR})
-# The folders install makes would otherwise follow the umask of whoever builds.
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 include(${TAMBREL_PACKAGING}/Icons.cmake)
 
