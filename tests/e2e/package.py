@@ -19,7 +19,7 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 from e2e import Run, capture, run_checked, settings_file  # noqa: E402
 from harness import Program  # noqa: E402
 
-CONTENTS = ["LISEZMOI.txt", "SHA256SUMS", "tambrel.exe"]
+CONTENTS = ["LICENSE.txt", "LISEZMOI.txt", "NOTICES.txt", "SHA256SUMS", "tambrel.exe"]
 # The icon's images, for every display scale: bitmaps, and the largest as PNG as Windows keeps it.
 ICON = [(16, "bitmap"), (20, "bitmap"), (24, "bitmap"), (32, "bitmap"), (40, "bitmap"), (48, "bitmap"),
         (64, "bitmap"), (256, "PNG")]
@@ -48,15 +48,22 @@ def test_package(run, checks, archive):
     for line in (unpacked / "SHA256SUMS").read_text().splitlines():
         digest, name = line.split(maxsplit=1)
         sums[name.lstrip("*")] = digest
-    checks.equal("files in SHA256SUMS", sorted(sums), ["LISEZMOI.txt", "tambrel.exe"])
+    checks.equal("files in SHA256SUMS", sorted(sums), ["LICENSE.txt", "LISEZMOI.txt", "NOTICES.txt", "tambrel.exe"])
     for name, digest in sums.items():
         checks.equal(f"SHA-256 of {name}", hashlib.sha256((unpacked / name).read_bytes()).hexdigest(), digest)
 
-    guide = (unpacked / "LISEZMOI.txt").read_bytes()
-    checks.true("LISEZMOI.txt starts with the UTF-8 byte order mark", guide.startswith(b"\xef\xbb\xbf"))
-    bare = guide.replace(b"\r\n", b"")
-    checks.true("LISEZMOI.txt has Windows line ends only", guide.endswith(b"\r\n") and b"\r" not in bare
-                and b"\n" not in bare)
+    checks.true("LISEZMOI.txt starts with the UTF-8 byte order mark",
+                (unpacked / "LISEZMOI.txt").read_bytes().startswith(b"\xef\xbb\xbf"))
+    for name in ("LISEZMOI.txt", "LICENSE.txt", "NOTICES.txt"):
+        text = (unpacked / name).read_bytes()
+        bare = text.replace(b"\r\n", b"")
+        checks.true(f"{name} has Windows line ends only", text.endswith(b"\r\n") and b"\r" not in bare
+                    and b"\n" not in bare)
+    checks.true("LICENSE.txt: the MIT licence of Tambrel's contributors",
+                b"Copyright (c) 2026 Tambrel contributors" in (unpacked / "LICENSE.txt").read_bytes())
+    notices = (unpacked / "NOTICES.txt").read_bytes()
+    for component in (b"winpthreads", b"mingw-w64 runtime", b"GCC RUNTIME LIBRARY EXCEPTION"):
+        checks.true(f"NOTICES.txt: {component.decode()}", component in notices)
 
     checks.equal("the exe's icon", icon_images(unpacked / "tambrel.exe", run.folder), ICON)
 
