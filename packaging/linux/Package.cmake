@@ -51,12 +51,10 @@ install(FILES ${TAMBREL_PACKAGING}/lintian-overrides DESTINATION ${CMAKE_INSTALL
 install(FILES ${TAMBREL_DOCS_DIR}/en/tambrel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${TAMBREL_DOCS_DIR}/fr/tambrel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/fr/man1)
 
-# The changelog's newest entry names the version and gives the packing's time stamp, as
-# Debian's own tools take it, unless SOURCE_DATE_EPOCH says otherwise.
-foreach(field Version Timestamp)
-  execute_process(COMMAND dpkg-parsechangelog -l ${TAMBREL_PACKAGING}/changelog -S ${field}
-                  OUTPUT_VARIABLE TAMBREL_CHANGELOG_${field} OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-endforeach()
+# The changelog's newest entry names the version; the packing's time stamp is the build's
+# (TAMBREL_SOURCE_DATE_EPOCH, from the same entry unless SOURCE_DATE_EPOCH said otherwise).
+execute_process(COMMAND dpkg-parsechangelog -l ${TAMBREL_PACKAGING}/changelog -S Version
+                OUTPUT_VARIABLE TAMBREL_CHANGELOG_Version OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 if(NOT TAMBREL_CHANGELOG_Version STREQUAL PROJECT_VERSION)
   message(FATAL_ERROR "packaging/linux/changelog: its newest entry is ${TAMBREL_CHANGELOG_Version}, "
                       "the project is ${PROJECT_VERSION}")

@@ -480,10 +480,35 @@ def _window_icons(desktop, xid):
     return images
 
 
-def _png_alphas(path, size):
-    """The alpha of each pixel of a size x size PNG, or None when the file is not that size."""
+def _png_pixels(path, size):
+    """The (red, green, blue, alpha) of each pixel of a size x size PNG, or None when the file is
+    not that size."""
     data = subprocess.run(["convert", str(path), "-depth", "8", "RGBA:-"], capture_output=True, check=True).stdout
-    return list(data[3::4]) if len(data) == size * size * 4 else None
+    return [tuple(data[i:i + 4]) for i in range(0, len(data), 4)] if len(data) == size * size * 4 else None
+
+
+def _plate(pixels):
+    """How an icon stands out on a panel: the mean lightness (0 to 1) of the pixels along its
+    outline, which must be dark for light panels, and the share of light pixels inside it, the
+    plate behind the letters, which must be large for dark panels."""
+    size = round(len(pixels) ** 0.5)
+    solid = [pixel[3] >= 128 for pixel in pixels]
+    lightness = [(0.2126 * r + 0.7152 * g + 0.0722 * b) / 255 for r, g, b, _ in pixels]
+    outline, inside = [], []
+    for index, is_solid in enumerate(solid):
+        if not is_solid:
+            continue
+        x, y = index % size, index // size
+        neighbours = [(x + dx, y + dy) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))]
+        at_edge = any(not (0 <= nx < size and 0 <= ny < size) or not solid[ny * size + nx] for nx, ny in neighbours)
+        (outline if at_edge else inside).append(lightness[index])
+    return sum(outline) / len(outline), sum(1 for value in inside if value >= 0.9) / len(inside)
+
+
+def _check_plate(checks, name, pixels):
+    outline, light = _plate(pixels)
+    checks.true(f"{name}: a dark outline, seen on light panels", outline <= 0.35, f"outline lightness {outline:.2f}")
+    checks.true(f"{name}: a light plate, seen on dark panels", light >= 0.4, f"{light:.0%} of it light")
 
 
 def _edges(alphas):
@@ -499,9 +524,11 @@ def test_icons(run, checks):
     window = program.wait_shown()
     images = _window_icons(run.desktop, window.xid)
     checks.equal("window icon sizes", sorted(images), [16, 24, 32, 48, 64])
-    for size in (16, 24, 32):
-        if size in images:
-            checks.equal(f"window icon {size}: on its pixel grid", _edges([p >> 24 for p in images[size]]), 0)
+    for size, argb in sorted(images.items()):
+        if size <= 32:
+            checks.equal(f"window icon {size}: on its pixel grid", _edges([p >> 24 for p in argb]), 0)
+        _check_plate(checks, f"window icon {size}",
+                     [(p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF, p >> 24 & 0xFF) for p in argb])
     checks.equal("exit code", program.close(), 0)
 
     if not run.package.exists():
@@ -509,11 +536,13 @@ def test_icons(run, checks):
     unpacked = run.folder / "package"
     subprocess.run(["dpkg-deb", "-x", str(run.package), str(unpacked)], check=True)
     icons = unpacked / "usr" / "share" / "icons" / "hicolor"
-    for size in (16, 24, 32, 48, 64, 128, 256):
+    for size in (16, 22, 24, 32, 48, 64, 128, 256):
         path = icons / f"{size}x{size}" / "apps" / "tambrel.png"
-        alphas = _png_alphas(path, size) if path.exists() else None
-        if not checks.true(f"{size} x {size} icon", alphas is not None, str(path)):
+        pixels = _png_pixels(path, size) if path.exists() else None
+        if not checks.true(f"{size} x {size} icon", pixels is not None, str(path)):
             continue
+        alphas = [pixel[3] for pixel in pixels]
+        _check_plate(checks, f"{size} x {size} icon", pixels)
         if size <= 32:
             checks.equal(f"{size} x {size} icon on its pixel grid", _edges(alphas), 0)
         else:
