@@ -65,6 +65,11 @@ def test_package(run, checks, archive):
     for component in (b"winpthreads", b"mingw-w64 runtime", b"GCC RUNTIME LIBRARY EXCEPTION"):
         checks.true(f"NOTICES.txt: {component.decode()}", component in notices)
 
+    # The version resource's strings are UTF-16, as Explorer's Details tab reads them.
+    checks.true("tambrel.exe: the licence in its version resource",
+                "Copyright (c) 2026 Tambrel contributors. MIT licence.".encode("utf-16-le")
+                in (unpacked / "tambrel.exe").read_bytes())
+
     checks.equal("the exe's icon", icon_images(unpacked / "tambrel.exe", run.folder), ICON)
 
     program = Program(run.desktop, run.windows_build, unpacked, in_place=True)
