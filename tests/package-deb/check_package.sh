@@ -27,7 +27,9 @@ dpkg-deb -x "$package" "$work/unpacked"
 share=$work/unpacked/usr/share
 # The screenshot and home page addresses are not checked: the test runs without a network.
 appstreamcli validate --no-net --explain "$share"/metainfo/*.metainfo.xml
-desktop-file-validate "$share/applications/tambrel.desktop"
+# desktop-file-validate fails on errors only: its warnings and hints count here too.
+report=$(desktop-file-validate "$share/applications/tambrel.desktop")
+[[ -z $report ]] || { echo "$report" >&2; exit 1; }
 for page in "$share/man/man1/tambrel.1.gz" "$share/man/fr/man1/tambrel.1.gz"; do
   mandoc -Tlint -W style "$page"
 done
