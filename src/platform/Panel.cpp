@@ -18,7 +18,20 @@ void TPanel::SetBorderWidth(int width) {
   Changed(Property::BorderWidth);
 }
 
+AccessibleRole TPanel::Role() const {
+  if (toggle_) return AccessibleRole::ToggleButton;
+  return OnClick ? AccessibleRole::Button : AccessibleRole::Pane;
+}
+
+void TPanel::SetToggleState(bool pressed) {
+  if (toggle_ && pressed == pressed_) return;
+  toggle_ = true;
+  pressed_ = pressed;
+  Changed(Property::Accessibility);
+}
+
 std::string TPanel::AccessibleValue() const {
+  if (toggle_) return {};
   if (!Caption().empty() || AccessibleName().empty()) return TControl::AccessibleValue();
   const TColor rgb = Owner().Application().ColorToRGB(Color());
   char text[8];
