@@ -91,6 +91,8 @@ class TControl {
 
  protected:
   Toolkit& GetToolkit() const;
+  // The name the form gave it, without its value; empty when it is named by its caption.
+  const std::string& OwnAccessibleName() const { return accessibleName_; }
   void Attach(std::unique_ptr<ControlPeer> peer) { peer_ = std::move(peer); }
   void Changed(Property property);
 

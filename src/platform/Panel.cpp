@@ -32,7 +32,7 @@ void TPanel::SetToggleState(bool pressed) {
 
 std::string TPanel::AccessibleValue() const {
   if (toggle_) return {};
-  if (!Caption().empty() || AccessibleName().empty()) return TControl::AccessibleValue();
+  if (!Caption().empty() || OwnAccessibleName().empty() || Decorative()) return TControl::AccessibleValue();
   const TColor rgb = Owner().Application().ColorToRGB(Color());
   char text[8];
   std::snprintf(text, sizeof text, "#%02X%02X%02X", static_cast<unsigned>(rgb & 0xFF),

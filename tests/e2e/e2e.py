@@ -65,7 +65,8 @@ CONTROLS = {
     "Panel_hexa_n": (228, 86, 49, 23, "abcdef"),
 }
 # What a screen reader announces of each control, the same on both programs: its role, and its name
-# and description (its hint without the padding blanks); a name of None is the caption above.
+# and description (its hint without the padding blanks, or what a press does, with its key); a name
+# of None is the caption above. A display's name goes on with " : " and what it shows (SPOKEN).
 ENTRY_HINT, COPY_HINT = "zone de saisie possible   ENTREE pour valider", "copie dans le presse-papier"
 ACCESSIBLE = {
     "Image1": ("picture", "", ""),
@@ -74,26 +75,54 @@ ACCESSIBLE = {
     "Label4": ("label", None, ""),
     "Label1": ("label", "position du pointeur", ""),
     "Label5": ("label", None, ""),
-    "SpeedButton_couleur": ("button", "palette complète", "palette complète ...."),
+    "SpeedButton_couleur": ("button", "palette complète", "palette complète, Alt+P"),
     "Label7": ("label", None, ""),
     "Edit1": ("field", "couleur en RVB", ENTRY_HINT),
     "Edit2": ("field", "couleur en hexadécimal", ENTRY_HINT),
-    "Panel2": ("pane", "couleur récupérée", "couleur récupérée après 2 secondes d'immobilité"),
+    "Panel2": ("pane", "couleur récupérée", "couleur récupérée après 2 secondes d'immobilité, ou tout de suite par F8 "
+               "(Ctrl+Maj+F8 depuis un autre programme)"),
     "Edit3": ("field", "délai en ms", ""),
-    "Panel3": ("button", "couleur saisie au clavier RVB ou #", ""),
-    "Panel_mini": ("button", None, "affichage mini/maxi"),
-    "Panel_sombre": ("button", None, "mode"),
-    "Panel_rvb": ("button", None, COPY_HINT),
-    "Panel_hexa": ("button", None, COPY_HINT),
+    "Panel3": ("button", "couleur saisie au clavier RVB ou #", "reprend la lecture sous le pointeur, Alt+E"),
+    "Panel_mini": ("toggle", "affichage mini", "un appui passe à l'affichage mini, Alt+M"),
+    "Panel_sombre": ("toggle", "thème sombre", "un appui passe au thème sombre, Alt+S"),
+    "Panel_rvb": ("button", None, COPY_HINT + ", Alt+1"),
+    "Panel_hexa": ("button", None, COPY_HINT + ", Alt+2"),
     "Panel_s1": ("pane", "couleur scrutée en RVB", ""),
     "Panel_s2": ("pane", "couleur scrutée en hexadécimal", ""),
     "ComboBox1": ("list", "mise à l'échelle en %", ""),
     "Panel4": ("pane", "couleur scrutée", "couleur scrutée"),
-    "Panel_hexa_pv": ("button", None, COPY_HINT),
-    "Panel_hexa_n": ("button", None, COPY_HINT),
+    "Panel_hexa_pv": ("button", None, COPY_HINT + ", Alt+3"),
+    "Panel_hexa_n": ("button", None, COPY_HINT + ", Alt+4"),
 }
 # The fields and the list, by the label beside them.
 LABELLED_BY = {"Edit3": "Label5", "ComboBox1": "Label7"}
+# The controls as a reader walks them, the same on both programs: rows from top to bottom, each
+# from left to right.
+READING_ORDER = ("Panel_mini", "Panel_sombre", "Panel4", "Label_temps", "Edit1", "Image1", "Edit2", "Panel_rvb",
+                 "Panel2", "Panel_hexa", "Panel_hexa_pv", "Panel_hexa_n", "Panel3", "Label1", "SpeedButton_couleur",
+                 "Panel_s1", "Panel_s2", "Label3", "Label4", "Label5", "Edit3", "Label7", "ComboBox1")
+# What a reader reads of each live control once #123456 (18, 52, 86) is captured under a resting
+# pointer: its name, with what it shows now after a display's name (patterns), or a field's text.
+SPOKEN = {
+    "Label1": (r"position du pointeur : X,Y : +\d+, +\d+", None),
+    "Label_temps": (r"temps restant avant la capture : \d[.,]\d s", None),
+    "Panel4": ("couleur scrutée : #123456", None),
+    "Panel_s1": ("couleur scrutée en RVB :  18, 52, 86", None),
+    "Panel_s2": ("couleur scrutée en hexadécimal : #123456", None),
+    "Panel2": ("couleur récupérée : #123456", None),
+    "Edit1": ("couleur en RVB", " 18, 52, 86"),
+    "Edit2": ("couleur en hexadécimal", "#123456"),
+    "ComboBox1": ("mise à l'échelle en %", "100"),
+}
+# The toggles: name, pressed, and what a press does, in the full light layout; then after a press each.
+TOGGLES = {
+    "Panel_mini": (("affichage mini", False, "un appui passe à l'affichage mini, Alt+M"),
+                   ("affichage mini", True, "un appui revient à l'affichage maxi, Alt+M")),
+    "Panel_sombre": (("thème sombre", False, "un appui passe au thème sombre, Alt+S"),
+                     ("thème sombre", True, "un appui passe au thème clair, Alt+S")),
+}
+# The keys, each doing what a click does: the copy panels' texts once (255, 128, 5) is captured.
+COPY_KEYS = (("alt+1", "255,128,  5"), ("alt+2", "#FF8005"), ("alt+3", "#FF8005;"), ("alt+4", "FF8005"))
 
 
 def accessible_name(name):
@@ -108,7 +137,7 @@ def check_accessible_names(checks, found, role_names):
         child = found.get(name)
         if not checks.true(f"{name} found", child):
             continue
-        checks.equal(f"{name}: role, name, description", (child.role, child.name, child.description),
+        checks.equal(f"{name}: role, name, description", (child.role, child.name.split(" : ", 1)[0], child.description),
                      (role_names[role], accessible_name(name), description))
         if child.name:
             names.append(child.name)
@@ -534,7 +563,8 @@ def test_hints(run, checks):
 
 
 # The control set's roles as MSAA numbers them, and the state that a control taking the focus has.
-MSAA_ROLES = {"label": 0x29, "picture": 0x28, "button": 0x2B, "pane": 0x10, "field": 0x2A, "list": 0x2E}
+MSAA_ROLES = {"label": 0x29, "picture": 0x28, "button": 0x2B, "toggle": 0x2B, "pane": 0x10, "field": 0x2A,
+              "list": 0x2E}
 STATE_SYSTEM_FOCUSABLE = 0x100000
 
 
@@ -563,7 +593,7 @@ def test_accessibility(run, checks):
     for name, (role, *_) in ACCESSIBLE.items():
         if name not in found:
             continue
-        checks.equal(f"{name} default action", found[name].action, "Appuyer" if role == "button" else "")
+        checks.equal(f"{name} default action", found[name].action, "Appuyer" if role in ("button", "toggle") else "")
         checks.equal(f"{name} focusable", bool(found[name].state & STATE_SYSTEM_FOCUSABLE), role in ("field", "list"))
     checks.equal("values after the load", {name: found[name].value for name in ("Edit2", "Edit3", "ComboBox1")},
                  {"Edit2": "#hexa", "Edit3": "2000", "ComboBox1": "100"})
@@ -577,9 +607,9 @@ def test_accessibility(run, checks):
                  {name: found[name].value for name in ("Edit1", "Panel2", "Panel4", "Panel_s2")},
                  {"Edit1": " 18, 52, 86", "Panel2": "#123456", "Panel4": "#123456", "Panel_s2": "#123456"})
     countdown = found["Label_temps"]
-    checks.true("the countdown keeps its name, its time is its value",
-                countdown.name == accessible_name("Label_temps") and re.fullmatch(r"[0-9]\.[0-9] s", countdown.value),
-                repr(countdown))
+    checks.true("the countdown's name, then its time; its time is its value",
+                countdown.name == accessible_name("Label_temps") + " : " + countdown.value
+                and re.fullmatch(r"[0-9]\.[0-9] s", countdown.value), repr(countdown))
 
     # Pressed from the screen reader, the panel does what a click does.
     checks.equal("Panel_mini's default action done", program.probe("do-default", found["Panel_mini"].hwnd)[0], 0)

@@ -21,7 +21,11 @@ class Notification final : public QWidget {
 }  // namespace
 
 void Announce(QWidget& surface, const QString& text) {
-  auto* notification = surface.findChild<Notification*>(QString(), Qt::FindDirectChildrenOnly);
+  // Qt's own lookups cast through meta-objects, which this widget has none of.
+  Notification* notification = nullptr;
+  for (QObject* child : surface.children()) {
+    if (auto* found = dynamic_cast<Notification*>(child)) notification = found;
+  }
   if (!notification) notification = new Notification(surface);
   notification->hide();
   notification->setAccessibleName(text);

@@ -98,6 +98,7 @@ void ControlWidget::InstallAccessibility() {
       if (!widget) return nullptr;
       if (auto* described = dynamic_cast<DescribedWidget*>(object)) return new ControlAccessible(widget, *described);
       if (auto* field = qobject_cast<QLineEdit*>(widget)) return new FieldAccessible(field);
+      if (auto* box = qobject_cast<QAbstractSpinBox*>(widget)) return FieldAccessible::ForSpinBox(box);
       if (IsAnnouncement(widget)) return new QAccessibleWidget(widget, QAccessible::Notification);
       return SurfaceAccessible::For(widget);
     });
@@ -221,8 +222,9 @@ QAccessible::Role ControlAccessible::role() const {
   switch (control_->Role()) {
     case AccessibleRole::Label: return QAccessible::StaticText;
     case AccessibleRole::Picture: return QAccessible::Graphic;
-    case AccessibleRole::Button:
-    case AccessibleRole::ToggleButton: return QAccessible::Button;
+    case AccessibleRole::Button: return QAccessible::Button;
+    // Qt 6.4's AT-SPI bridge has no toggle button, and Orca reads no state on a push button.
+    case AccessibleRole::ToggleButton: return QAccessible::CheckBox;
     case AccessibleRole::Pane: return QAccessible::Pane;
     case AccessibleRole::Field: return QAccessible::EditableText;
     case AccessibleRole::DropDownList: return QAccessible::ComboBox;

@@ -11,8 +11,8 @@
 //   control kind               role          text interface (read as the value)   also
 //   label                      label         its value, else its caption           "label for" its field
 //   panel with a click handler push button   its value, else its caption           action "Press"
-//   toggle panel               push button,  its caption                           action "Press"
-//                              checkable, checked while its mode is on
+//   toggle panel               check box,    none                                  action "Press"
+//                              checked while its mode is on (AT-SPI has Qt 6.4 no toggle button)
 //   panel without one          panel         its value: its text, or its colour
 //                                            as "#RRGGBB" when it has no caption
 //   edit                       text          the field's text (FieldAccessible)    "labelled by" a label

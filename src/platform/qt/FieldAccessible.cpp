@@ -10,9 +10,18 @@
 
 namespace platform::qt {
 
-FieldAccessible::FieldAccessible(QLineEdit* field) : QAccessibleWidget(field, QAccessible::EditableText) {
+FieldAccessible::FieldAccessible(QLineEdit* field) : FieldAccessible(field, field, QAccessible::EditableText) {
   addControllingSignal(QLatin1String("returnPressed()"));
 }
+
+FieldAccessible::FieldAccessible(QWidget* widget, QLineEdit* field, QAccessible::Role role)
+    : QAccessibleWidget(widget, role), field_(field) {}
+
+FieldAccessible* FieldAccessible::ForSpinBox(QAbstractSpinBox* box) {
+  auto* field = box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+  return field ? new FieldAccessible(box, field, QAccessible::SpinBox) : nullptr;
+}
+
 
 QAccessible::State FieldAccessible::state() const {
   QAccessible::State state = QAccessibleWidget::state();
@@ -39,6 +48,7 @@ void FieldAccessible::setText(QAccessible::Text kind, const QString& text) {
 void* FieldAccessible::interface_cast(QAccessible::InterfaceType type) {
   if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
   if (type == QAccessible::EditableTextInterface) return static_cast<QAccessibleEditableTextInterface*>(this);
+  if (type == QAccessible::ValueInterface && field_ != widget()) return static_cast<QAccessibleValueInterface*>(this);
   return QAccessibleWidget::interface_cast(type);
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // What assistive technologies read of a single-line field, the program's own and those of Qt's
-// colour dialog: Qt's own interface for it, but for the text around an offset (see
-// TextBoundaries.h), which hangs the program in Qt 6.4. Qt's interface is private to Qt, so this
-// one stands in for it whole.
+// colour dialog (its line edit, and its spin boxes, each a field with a value): Qt's own interface
+// for it, but for the text around an offset (see TextBoundaries.h), which hangs the program in
+// Qt 6.4. Qt's interfaces are private to Qt, so this one stands in for them whole.
 
+#include <QAbstractSpinBox>
 #include <QAccessibleWidget>
 #include <QLineEdit>
 
@@ -11,9 +12,12 @@ namespace platform::qt {
 
 class FieldAccessible final : public QAccessibleWidget,
                               public QAccessibleTextInterface,
-                              public QAccessibleEditableTextInterface {
+                              public QAccessibleEditableTextInterface,
+                              public QAccessibleValueInterface {
  public:
   explicit FieldAccessible(QLineEdit* field);
+  // A spin box, read through the field it holds; null when it holds none.
+  static FieldAccessible* ForSpinBox(QAbstractSpinBox* box);
 
   QAccessible::State state() const override;
   QString text(QAccessible::Text kind) const override;
@@ -43,11 +47,20 @@ class FieldAccessible final : public QAccessibleWidget,
   void insertText(int offset, const QString& text) override;
   void replaceText(int start, int end, const QString& text) override;
 
+  // ---- QAccessibleValueInterface, a spin box's ----
+  QVariant currentValue() const override { return widget()->property("value"); }
+  void setCurrentValue(const QVariant& value) override { widget()->setProperty("value", value); }
+  QVariant maximumValue() const override { return widget()->property("maximum"); }
+  QVariant minimumValue() const override { return widget()->property("minimum"); }
+  QVariant minimumStepSize() const override { return widget()->property("singleStep"); }
+
  private:
-  QLineEdit* Field() const { return static_cast<QLineEdit*>(widget()); }
+  FieldAccessible(QWidget* widget, QLineEdit* field, QAccessible::Role role);
+  QLineEdit* Field() const { return field_; }
   // What a reader may read: a password field shows its mask.
   QString Shown() const { return Field()->displayText(); }
   int Clamped(int offset) const;
+  QLineEdit* field_;
 };
 
 }  // namespace platform::qt
