@@ -392,9 +392,11 @@ def test_keys(run, checks):
 
     # From another program: the paint window has the keyboard.
     other = run.paint((0, 200, 100), 700, 400)
-    desktop.click(*other)
+    desktop.move(*other)
+    xid = desktop.run(["xdotool", "search", "--name", "paint-00C864"]).split()[0]
+    desktop.run(["xdotool", "windowactivate", xid], check=True)
     wait_until("the other window to have the keyboard",
-               lambda: "paint-00C864" in desktop.run(["xdotool", "getactivewindow", "getwindowname"]), timeout=10)
+               lambda: desktop.run(["xdotool", "getactivewindow"]).strip() == xid, timeout=10)
     desktop.key("ctrl+shift+F8")
     wait_text(program, "Edit2", "#00C864", timeout=5)
     checks.equal("exit code", program.close(), 0)
