@@ -402,6 +402,118 @@ def test_keys(run, checks):
     checks.equal("exit code", program.close(), 0)
 
 
+# Speech Dispatcher with one output module, which writes each message to a file: no sound card.
+SPEECHD_CONF = """AddModule "file" "sd_generic" "file.conf"
+DefaultModule file
+LanguageDefaultModule "fr" "file"
+AudioOutputMethod "libao"
+"""
+SPEECHD_FILE_MODULE = """GenericExecuteSynth "printf '%s\\\\n' \\"$DATA\\" >> \\"$TAMBREL_SPEECH_FILE\\""
+GenericLanguage "fr" "fr" "utf-8"
+AddVoice "fr" "MALE1" "fr"
+"""
+
+
+class Orca:
+    """Orca on the test's display and session, speaking French through Speech Dispatcher into a file,
+    one line for each utterance (Orca's own log is written only as it ends)."""
+
+    def __init__(self, run):
+        desktop, folder = run.desktop, run.folder
+        (folder / "speechd" / "modules").mkdir(parents=True, exist_ok=True)
+        (folder / "speechd" / "speechd.conf").write_text(SPEECHD_CONF)
+        (folder / "speechd" / "modules" / "file.conf").write_text(SPEECHD_FILE_MODULE)
+        # libao's null driver: the module's own sound goes nowhere.
+        (folder / "speechd-home").mkdir(exist_ok=True)
+        (folder / "speechd-home" / ".libao").write_text("default_driver=null\n")
+        self.spoken_file = folder / "speech.txt"
+        self.log = folder / "orca.log"
+        desktop.spawn(["speech-dispatcher", "--run-single", "--config-dir", str(folder / "speechd"),
+                       "--communication-method", "unix_socket", "--socket-path", "default", "--timeout", "0"],
+                      env=dict(desktop.env, HOME=str(folder / "speechd-home"), TAMBREL_SPEECH_FILE=str(self.spoken_file)),
+                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_until("Speech Dispatcher's socket",
+                   lambda: Path(desktop.env.get("XDG_RUNTIME_DIR", os.environ["XDG_RUNTIME_DIR"]), "speech-dispatcher",
+                                "speechd.sock").exists(), timeout=15)
+        environment = dict(desktop.env, LANG="fr_FR.UTF-8", LANGUAGE="fr", XDG_CONFIG_HOME=str(folder / "orca-config"),
+                           XDG_DATA_HOME=str(folder / "orca-data"))
+        self.process = desktop.spawn(["orca", "--replace", "--user-prefs", str(folder / "orca-prefs"),
+                                      "--debug-file", str(self.log)], env=environment,
+                                     stdout=open(folder / "orca.out", "wb"), stderr=subprocess.STDOUT)
+        self.wait_said(r"Lecteur d.écran activé\.", timeout=30)  # Latin-1 has no ’
+
+    def said(self):
+        """What reached Speech Dispatcher's file (its module writes Latin-1), line by line."""
+        return self.spoken_file.read_bytes().decode("latin-1").splitlines() if self.spoken_file.exists() else []
+
+    def logged(self):
+        """What Orca's log says it said, once it has ended."""
+        return re.findall(r"SPEECH OUTPUT: '(.*)'\s*[\[{]", self.log.read_text(errors="replace"))
+
+    def wait_said(self, pattern, after=0, timeout=15):
+        return wait_until(f"Orca to say {pattern!r}",
+                          lambda: [text for text in self.said()[after:] if re.fullmatch(pattern, text)], timeout=timeout)
+
+    def stop(self):
+        self.process.send_signal(signal.SIGINT)
+        self.process.wait(timeout=20)
+
+
+def test_orca(run, checks):
+    """Orca itself, as a blind user hears the program: the tab stops, the capture key's capture said
+    once, a capture at rest said once and its countdowns never, and flat review reading each
+    display's name with what it shows."""
+    desktop = run.desktop
+    orca = Orca(run)
+    program = run.launch()
+    program.wait_shown()
+    spot = run.paint((0x12, 0x34, 0x56), 350, 400)
+    give_keyboard(desktop, program)
+    orca.wait_said(r"Tambrel v3\.5 .* cadre\.")
+    for field in (r"dièse", r"2000\.", r"100\.", r"couleur en RVB texte\."):
+        heard = len(orca.said())
+        desktop.key("Tab")
+        orca.wait_said(field, after=heard)
+
+    desktop.move(*spot)
+    give_keyboard(desktop, program)
+    heard = len(orca.said())
+    desktop.key("F8")
+    orca.wait_said(r"notification capturé : 18,52,86, #123456\.", after=heard)
+
+    # Flat review, from the top line down: each display is read with what it shows. (Orca 43 goes
+    # back and forth among the rows the tall copy panel spans: only the top rows are checked.)
+    heard = len(orca.said())
+    desktop.key("KP_7")
+    for _ in range(3):
+        before = len(orca.said())
+        desktop.key("KP_9")
+        wait_until("the next line read", lambda: len(orca.said()) > before, timeout=10)
+    review = " | ".join(orca.said()[heard:])
+    for read in ("non cochée affichage mini", "non cochée thème sombre", "couleur scrutée : #",
+                 "temps restant avant la capture : ", "couleur récupérée : #123456"):
+        checks.true(f"review reads {read!r}", read in review, review)
+
+    # At rest on another colour: the capture once, its countdowns never.
+    other = run.paint((0, 200, 100), 700, 400)
+    heard = len(orca.said())
+    start_sampling(desktop, program)
+    desktop.move(*other)
+    wait_text(program, "Edit2", "#00C864", timeout=10)
+    seen = []
+    def ran_down_twice():
+        seen.append(text_of(program, "Label_temps"))
+        return seen.count("0.0 s") >= 2 and any(t.startswith("1.") for t in seen)
+    wait_until("two countdowns at rest", ran_down_twice, timeout=15)
+    after = orca.said()[heard:]
+    checks.equal("said at rest", [text for text in after if "capturé" in text or "temps" in text],
+                 ["notification capturé : 0,200,100, #00C864."])
+    orca.stop()
+    checks.equal("Orca's log of the captures said", [text for text in orca.logged() if "capturé" in text],
+                 ["notification capturé : 18,52,86, #123456.", "notification capturé : 0,200,100, #00C864."])
+    checks.equal("exit code", program.close(), 0)
+
+
 def test_scaled_compact_dark(run, checks):
     """At QT_SCALE_FACTOR=1.5 with the 150 % setting, the pixel under the pointer is the one read."""
     desktop = run.desktop
