@@ -16,6 +16,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import threading
 import time
 import traceback
 from pathlib import Path
@@ -614,6 +615,93 @@ def test_accessibility(run, checks):
     # Pressed from the screen reader, the panel does what a click does.
     checks.equal("Panel_mini's default action done", program.probe("do-default", found["Panel_mini"].hwnd)[0], 0)
     wait_text(program, "Panel_mini", "maxi", timeout=5)
+    checks.equal("exit code", program.close(), 0)
+
+
+STATE_SYSTEM_PRESSED = 0x8
+
+
+def give_keyboard(desktop, title_start="Tambrel v"):
+    """Activates the window whose title begins so, the pointer staying where it is."""
+    xid = next(xid for xid in desktop.run(["xdotool", "search", "--name", "^" + re.escape(title_start)]).split())
+    desktop.run(["xdotool", "windowactivate", xid], check=True)
+    wait_until("the window to have the keyboard",
+               lambda: desktop.run(["xdotool", "getactivewindow"]).strip() == xid, timeout=10)
+
+
+def test_screen_reader(run, checks):
+    """What a reader gets through MSAA beyond the names: the reading order, each live value with its
+    name, the toggles' state, and the events of a capture: one change of the captured swatch."""
+    desktop = run.desktop
+    program = run.launch()
+    window = program.wait_shown()
+    by_hwnd = {child.hwnd: name for name, child in controls(window).items()}
+    checks.equal("reading order", [by_hwnd[hwnd] for hwnd in program.accessible() if hwnd in by_hwnd],
+                 list(READING_ORDER))
+    found = read_accessible(program, window)
+    for name, (toggle, _) in TOGGLES.items():
+        checks.equal(f"{name}: name, pressed, press", (found[name].name, bool(found[name].state & STATE_SYSTEM_PRESSED),
+                                                      found[name].description), toggle)
+
+    spot = run.paint((0x12, 0x34, 0x56), 350, 400)
+    heard = {}
+    def listen():
+        heard["output"] = program.probe("events", "12", timeout=40)[1]
+    listener = threading.Thread(target=listen)
+    listener.start()
+    time.sleep(2)  # the hook is in place once the probe has started; it then listens for 10 s more
+    start_sampling(desktop, program)
+    desktop.move(*spot)
+    wait_text(program, "Edit2", "#123456", timeout=10)
+    listener.join()
+    events = [dict(field.split("=", 1) for field in line.split("\t")[1:])
+              for line in heard.get("output", "").splitlines() if line.startswith("event")]
+    swatch = [e["name"] for e in events if by_hwnd.get(e["hwnd"]) == "Panel2" and e["kind"] == "name"]
+    checks.equal("the captured swatch's name changes, once", swatch, ["couleur récupérée : #123456"])
+    checks.true("the countdown's changes reported", any(by_hwnd.get(e["hwnd"]) == "Label_temps" for e in events),
+                f"{len(events)} events")
+
+    found = read_accessible(program, program.window())
+    for name, (spoken, value) in SPOKEN.items():
+        checks.true(f"{name} read as {spoken!r}", re.fullmatch(spoken, found[name].name), found[name].name)
+        if value is not None:
+            checks.equal(f"{name}'s value", found[name].value, value)
+    checks.equal("exit code", program.close(), 0)
+
+
+def test_keys(run, checks):
+    """Each key does what its click does; the capture key fills the three captured fields from the
+    pixel under the pointer. (Wine hands its hot keys only to its own windows' input, so
+    Ctrl+Maj+F8 from a program outside Wine is not checked here.)"""
+    desktop = run.desktop
+    program = run.launch()
+    window = program.wait_shown()
+    spot = run.paint((255, 128, 5), 350, 400)
+    desktop.move(*spot)
+    give_keyboard(desktop)
+    desktop.key("F8")
+    wait_text(program, "Edit2", "#FF8005", timeout=5)
+    checks.equal("captured by F8", (text_of(program, "Edit1"), commonest_colour(desktop, window, controls(window)["Panel2"])),
+                 ("255,128,  5", (255, 128, 5)))
+    for key, text in COPY_KEYS:
+        desktop.key(key)
+        try:
+            wait_until(f"{text!r} on the clipboard after {key}", lambda: program.clipboard() == text, timeout=5)
+        except Failure as failure:
+            checks.true(str(failure), False, f"clipboard holds {program.clipboard()!r}")
+        wait_text(program, "Panel_hexa", "copy #abcdef", timeout=5)
+    checks.equal("the keys typed nothing", (text_of(program, "Edit1"), text_of(program, "Edit2")),
+                 ("255,128,  5", "#FF8005"))
+    desktop.key("alt+m")
+    wait_text(program, "Panel_mini", "maxi", timeout=5)
+    desktop.key("alt+m")
+    wait_text(program, "Panel_mini", "mini", timeout=5)
+    desktop.key("alt+s")
+    wait_text(program, "Panel_sombre", "clair", timeout=5)
+    desktop.key("alt+p")
+    wait_box(program)
+    desktop.key("Escape")
+    wait_until("the dialog to close", lambda: not program.boxes(), timeout=10)
     checks.equal("exit code", program.close(), 0)
 
 

@@ -110,7 +110,7 @@ void ChildWindow::Mirror(Property property) {
     case Property::Text:
       ::SetWindowTextW(hwnd_, Text().c_str());
       Refresh();
-      accessible_.Changed(hwnd_, control_);
+      ReportAccessibleChange();
       break;
     case Property::Font:
       // A new colour alone keeps the font object.
@@ -123,7 +123,7 @@ void ChildWindow::Mirror(Property property) {
       if (brush_) ::DeleteObject(brush_);
       brush_ = nullptr;
       Refresh();
-      accessible_.Changed(hwnd_, control_);  // a swatch's value is its colour
+      ReportAccessibleChange();  // a swatch's value is its colour
       break;
     case Property::Transparent:
     case Property::BorderWidth:
@@ -134,7 +134,7 @@ void ChildWindow::Mirror(Property property) {
       break;
     case Property::ItemIndex:
     case Property::Accessibility:  // read at each request, and reported
-      accessible_.Changed(hwnd_, control_);
+      ReportAccessibleChange();
       break;
     case Property::Items:
     case Property::ItemHeight:
