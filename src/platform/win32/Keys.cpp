@@ -48,8 +48,11 @@ bool Keys::Deliver(TForm& form, HWND formWindow, const MSG& message) {
   if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return false;
   if (!formWindow || (message.hwnd != formWindow && !::IsChild(formWindow, message.hwnd))) return false;
   const TShortcut pressed{static_cast<std::uint16_t>(message.wParam), HeldShift()};
-  if (message.lParam & kRepeated) return form.HasShortcut(pressed);
-  return form.KeyPressed(pressed);
+  const bool taken = (message.lParam & kRepeated) ? form.HasShortcut(pressed) : form.KeyPressed(pressed);
+  // The window's default handling must still see Alt go down with another key, or letting Alt
+  // go opens the system menu; it makes no character of it.
+  if (taken && message.message == WM_SYSKEYDOWN) ::DefWindowProcW(formWindow, message.message, message.wParam, message.lParam);
+  return taken;
 }
 
 }  // namespace platform::win32
