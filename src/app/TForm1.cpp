@@ -148,7 +148,8 @@ TForm1::TForm1(TApplication& application)
   Panel3.SetAccessibleDescription("reprend la lecture sous le pointeur, Alt+E");
   SpeedButton_couleur.SetAccessibleDescription("palette complète, Alt+P");
   Panel2.SetAccessibleDescription(
-      "couleur récupérée après 2 secondes d'immobilité, ou tout de suite par F8 (Ctrl+Maj+F8 depuis un autre programme)");
+      "couleur récupérée après 2 secondes d'immobilité, ou tout de suite par F8 "
+      "(Ctrl+Maj+F8 depuis un autre programme)");
 
   OnActivate = [this] { FormActivate(); };
   OnClose = [this] { FormClose(); };

@@ -210,7 +210,9 @@ std::vector<TControl*> TForm::ReadingOrder() const {
   return order;
 }
 
-void TForm::AddShortcut(TShortcut key, std::function<void()> action) { shortcuts_.emplace_back(key, std::move(action)); }
+void TForm::AddShortcut(TShortcut key, std::function<void()> action) {
+  shortcuts_.emplace_back(key, std::move(action));
+}
 
 bool TForm::AddGlobalShortcut(TShortcut key, std::function<void()> action) {
   AddShortcut(key, std::move(action));
@@ -220,7 +222,8 @@ bool TForm::AddGlobalShortcut(TShortcut key, std::function<void()> action) {
 void TForm::Announce(const std::string& text) { application_.GetToolkit().Announce(*this, text); }
 
 bool TForm::KeyPressed(TShortcut key) {
-  const auto found = std::find_if(shortcuts_.begin(), shortcuts_.end(), [key](const auto& s) { return s.first == key; });
+  const auto found =
+      std::find_if(shortcuts_.begin(), shortcuts_.end(), [key](const auto& s) { return s.first == key; });
   if (found == shortcuts_.end()) return false;
   application_.HandleEvent(found->second);
   return true;

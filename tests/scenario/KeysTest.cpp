@@ -36,7 +36,9 @@ struct Started {
                                   form->Panel_mini.Caption(), form->Panel_sombre.Caption(),
                                   std::to_string(form->Timer1.Enabled()),
                                   std::to_string(desktop.ColorDialogs().size())};
-    for (const headless::RepaintRecord& repaint : desktop.Repaints()) seen.push_back(repaint.Control + " " + repaint.Caption);
+    for (const headless::RepaintRecord& repaint : desktop.Repaints()) {
+      seen.push_back(repaint.Control + " " + repaint.Caption);
+    }
     for (const unsigned sleep : desktop.Sleeps()) seen.push_back("sleep " + std::to_string(sleep));
     return seen;
   }

@@ -51,7 +51,9 @@ bool Keys::Deliver(TForm& form, HWND formWindow, const MSG& message) {
   const bool taken = (message.lParam & kRepeated) ? form.HasShortcut(pressed) : form.KeyPressed(pressed);
   // The window's default handling must still see Alt go down with another key, or letting Alt
   // go opens the system menu; it makes no character of it.
-  if (taken && message.message == WM_SYSKEYDOWN) ::DefWindowProcW(formWindow, message.message, message.wParam, message.lParam);
+  if (taken && message.message == WM_SYSKEYDOWN) {
+    ::DefWindowProcW(formWindow, message.message, message.wParam, message.lParam);
+  }
   return taken;
 }
 
