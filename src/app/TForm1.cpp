@@ -1,6 +1,7 @@
 #include "app/TForm1.h"
 
 #include "colour/Colour.h"
+#include "platform/Shortcut.h"
 #include "platform/WinApi.h"
 
 using namespace platform;
@@ -92,6 +93,8 @@ TForm1::TForm1(TApplication& application)
   Panel_sombre.SetFont(kArial11);
   Panel_sombre.SetBorderWidth(3);
   Panel_sombre.SetColor(clActiveBorder);
+  Panel_mini.SetToggleState(false);
+  Panel_sombre.SetToggleState(false);
   for (TPanel* copy : {&Panel_rvb, &Panel_hexa, &Panel_hexa_pv, &Panel_hexa_n}) {
     copy->SetFont(kArial13);
     copy->SetBorderWidth(3);
@@ -133,6 +136,20 @@ TForm1::TForm1(TApplication& application)
   ComboBox1.SetAccessibleName("mise à l'échelle en %");
   ComboBox1.SetLabelledBy(Label7);
   Panel4.SetAccessibleName("couleur scrutée");
+  // The toggles say which mode is on; their descriptions, what a press does (see the modes).
+  Panel_mini.SetAccessibleName("affichage mini");
+  Panel_sombre.SetAccessibleName("thème sombre");
+  // Every action has a key, given in its description where readers say it.
+  const std::string copy = "copie dans le presse-papier, ";
+  Panel_rvb.SetAccessibleDescription(copy + "Alt+1");
+  Panel_hexa.SetAccessibleDescription(copy + "Alt+2");
+  Panel_hexa_pv.SetAccessibleDescription(copy + "Alt+3");
+  Panel_hexa_n.SetAccessibleDescription(copy + "Alt+4");
+  Panel3.SetAccessibleDescription("reprend la lecture sous le pointeur, Alt+E");
+  SpeedButton_couleur.SetAccessibleDescription("palette complète, Alt+P");
+  Panel2.SetAccessibleDescription(
+      "couleur récupérée après 2 secondes d'immobilité, ou tout de suite par F8 "
+      "(Ctrl+Maj+F8 depuis un autre programme)");
 
   OnActivate = [this] { FormActivate(); };
   OnClose = [this] { FormClose(); };
@@ -159,6 +176,18 @@ TForm1::TForm1(TApplication& application)
   Panel_hexa_n.OnClick = [this] { Panel_hexa_nClick(); };
   SpeedButton_couleur.OnClick = [this] { SpeedButton_couleurClick(); };
   ComboBox1.OnChange = [this] { ComboBox1Change(); };
+
+  // Each key does what its click does; none types a character into the fields.
+  AddShortcut({'1', ssAlt}, [this] { Panel_rvbClick(); });
+  AddShortcut({'2', ssAlt}, [this] { Panel_hexaClick(); });
+  AddShortcut({'3', ssAlt}, [this] { Panel_hexa_pvClick(); });
+  AddShortcut({'4', ssAlt}, [this] { Panel_hexa_nClick(); });
+  AddShortcut({'M', ssAlt}, [this] { Panel_miniClick(); });
+  AddShortcut({'S', ssAlt}, [this] { Panel_sombreClick(); });
+  AddShortcut({'E', ssAlt}, [this] { Panel3Click(); });
+  AddShortcut({'P', ssAlt}, [this] { SpeedButton_couleurClick(); });
+  AddShortcut({vkF8, ssNone}, [this] { CaptureNow(); });
+  AddGlobalShortcut({vkF8, ssCtrl | ssShift}, [this] { CaptureNow(); });
 
   FormCreate();
 }

@@ -58,6 +58,8 @@ class TForm1 : public platform::TForm {
   // the box reporting it is still open.
   bool PointerErrorReported = false;
   bool PointerErrorBoxOpen = false;
+  // The spot and colour last announced: a pointer resting there captures again and again.
+  std::string AnnouncedCapture;
 
   // Display modes.
   bool MiniMode = false;
@@ -85,6 +87,9 @@ class TForm1 : public platform::TForm {
   void FormMouseMove(int x, int y);
   void FormMouseUp(int x, int y);
   void Panel3Click();
+  // The capture key: the pixel under the pointer, now, into the captured fields, announced.
+  void CaptureNow();
+  void AnnounceCapture(const std::string& positionText, bool always);
 
   // Colour entry and output.
   void Edit1KeyPress(char16_t& key);

@@ -68,6 +68,9 @@ void TForm1::ShowDetailControls(bool visible) {
 void TForm1::Panel_miniClick() {
   if (!ApplyingSettings) MiniMode = !MiniMode;
   Panel_mini.SetCaption(MiniMode ? "maxi" : "mini");
+  Panel_mini.SetToggleState(MiniMode);
+  Panel_mini.SetAccessibleDescription(MiniMode ? "un appui revient à l'affichage maxi, Alt+M"
+                                               : "un appui passe à l'affichage mini, Alt+M");
   ShowDetailControls(!MiniMode);
   SetHeight(MiniMode ? MiniHeight : MaxiHeight);
 }
@@ -76,6 +79,9 @@ void TForm1::Panel_sombreClick() {
   if (!ApplyingSettings) DarkMode = !DarkMode;
   const Theme& theme = DarkMode ? kDark : kLight;
   Panel_sombre.SetCaption(theme.SwitchCaption);
+  Panel_sombre.SetToggleState(DarkMode);
+  Panel_sombre.SetAccessibleDescription(DarkMode ? "un appui passe au thème clair, Alt+S"
+                                                 : "un appui passe au thème sombre, Alt+S");
   SetColor(theme.Window);
   Label1.SetColor(theme.Window);
   for (TControl* c : ControlList{&Label1, &Edit1, &Edit2}) {

@@ -72,7 +72,17 @@ void TControl::SetHint(const std::string& hint) {
 
 std::string TControl::AccessibleName() const {
   if (decorative_) return {};
-  return accessibleName_.empty() ? caption_ : accessibleName_;
+  const std::string& name = accessibleName_.empty() ? caption_ : accessibleName_;
+  switch (Role()) {
+    case AccessibleRole::Field:
+    case AccessibleRole::DropDownList:
+    case AccessibleRole::ToggleButton:
+      return name;
+    default:
+      break;
+  }
+  const std::string value = AccessibleValue();
+  return value.empty() ? name : name + " : " + value;
 }
 
 void TControl::SetAccessibleName(const std::string& name) {
@@ -97,9 +107,16 @@ std::string TControl::AccessibleValue() const {
 
 std::string TControl::AccessibleDescription() const {
   if (decorative_) return {};
+  if (!accessibleDescription_.empty()) return accessibleDescription_;
   const auto first = hint_.find_first_not_of(' ');
   if (first == std::string::npos) return {};
   return hint_.substr(first, hint_.find_last_not_of(' ') - first + 1);
+}
+
+void TControl::SetAccessibleDescription(const std::string& description) {
+  if (description == accessibleDescription_) return;
+  accessibleDescription_ = description;
+  Changed(Property::Accessibility);
 }
 
 void TControl::SetDecorative(bool decorative) {

@@ -14,7 +14,7 @@ class TForm;
 class Toolkit;
 
 // What a control is to assistive technologies, whatever each backend's own word for it.
-enum class AccessibleRole { Label, Picture, Button, Pane, Field, DropDownList };
+enum class AccessibleRole { Label, Picture, Button, ToggleButton, Pane, Field, DropDownList };
 
 class TControl {
  public:
@@ -50,14 +50,19 @@ class TControl {
   void SetHint(const std::string& hint);
 
   // What assistive technologies announce, the same on every backend. The name says what the
-  // control is and stays put: the one the form gives it, else its caption; a decorative control
-  // has none. What changes (a field's text, a countdown, a swatch's colour) is its value.
+  // control is: the one the form gives it, else its caption; a decorative control has none. What
+  // changes (a countdown, a swatch's colour, a live text) is its value. Readers read a display's
+  // name alone, in review as in "where am I", so a display's name carries its value after it
+  // ("position du pointeur : X,Y :   640,  512"); a field's or a list's reader reads its text itself.
   std::string AccessibleName() const;
   void SetAccessibleName(const std::string& name);
   virtual std::string AccessibleValue() const;
-  // The hint, without the blanks that pad it on the screen.
+  // The one the form gives it, else the hint without the blanks that pad it on the screen.
   std::string AccessibleDescription() const;
+  void SetAccessibleDescription(const std::string& description);
   virtual AccessibleRole Role() const = 0;
+  // A toggle button's state: pressed or not.
+  virtual bool Checked() const { return false; }
   bool Decorative() const { return decorative_; }
   void SetDecorative(bool decorative);
   // The label beside it that names it on the screen, or null.
@@ -86,6 +91,8 @@ class TControl {
 
  protected:
   Toolkit& GetToolkit() const;
+  // The name the form gave it, without its value; empty when it is named by its caption.
+  const std::string& OwnAccessibleName() const { return accessibleName_; }
   void Attach(std::unique_ptr<ControlPeer> peer) { peer_ = std::move(peer); }
   void Changed(Property property);
 
@@ -100,6 +107,7 @@ class TControl {
   std::string hint_;
   int tabOrder_ = 0;
   std::string accessibleName_;
+  std::string accessibleDescription_;
   bool decorative_ = false;
   const TControl* labelledBy_ = nullptr;
   std::unique_ptr<ControlPeer> peer_;

@@ -187,3 +187,52 @@ void TForm::Unregister(TControl& control) {
 void TForm::ControlLaidOut() { peer_->ScrollExtentChanged(); }
 
 }  // namespace platform
+
+namespace platform {
+
+std::vector<TControl*> TForm::ReadingOrder() const {
+  std::vector<TControl*> rest = controls_;
+  std::stable_sort(rest.begin(), rest.end(), [](const TControl* a, const TControl* b) { return a->Top() < b->Top(); });
+  std::vector<TControl*> order;
+  order.reserve(rest.size());
+  while (!rest.empty()) {
+    const int bottom = rest.front()->Top() + rest.front()->Height();
+    const auto rowEnd = std::stable_partition(rest.begin(), rest.end(), [bottom](const TControl* c) {
+      return c->Top() + c->Height() / 2 < bottom;
+    });
+    std::vector<TControl*> row(rest.begin(), rowEnd);
+    std::stable_sort(row.begin(), row.end(), [](const TControl* a, const TControl* b) {
+      return a->Left() != b->Left() ? a->Left() < b->Left() : a->Top() < b->Top();
+    });
+    order.insert(order.end(), row.begin(), row.end());
+    rest.erase(rest.begin(), rowEnd);
+  }
+  return order;
+}
+
+void TForm::AddShortcut(TShortcut key, std::function<void()> action) {
+  shortcuts_.emplace_back(key, std::move(action));
+}
+
+bool TForm::AddGlobalShortcut(TShortcut key, std::function<void()> action) {
+  AddShortcut(key, std::move(action));
+  return application_.GetToolkit().GrabGlobalKey(*this, key);
+}
+
+void TForm::Announce(const std::string& text) { application_.GetToolkit().Announce(*this, text); }
+
+bool TForm::KeyPressed(TShortcut key) {
+  const auto found =
+      std::find_if(shortcuts_.begin(), shortcuts_.end(), [key](const auto& s) { return s.first == key; });
+  if (found == shortcuts_.end()) return false;
+  application_.HandleEvent(found->second);
+  return true;
+}
+
+bool TForm::HasShortcut(TShortcut key) const {
+  return std::any_of(shortcuts_.begin(), shortcuts_.end(), [key](const auto& s) { return s.first == key; });
+}
+
+void TForm::GlobalKeyPressed(TShortcut key) { KeyPressed(key); }
+
+}  // namespace platform

@@ -8,6 +8,7 @@
 
 #include "platform/Graphics.h"
 #include "platform/Peers.h"
+#include "platform/Shortcut.h"
 
 namespace platform {
 
@@ -61,6 +62,18 @@ class TForm {
   void SelectNext(bool backwards);
   // Right and bottom edge of the visible controls, in client coordinates.
   TSize ScrollExtent() const;
+  // The controls as a reader walks them: rows from top to bottom, each from left to right. A row
+  // is the topmost control left and those whose middle lies beside it.
+  std::vector<TControl*> ReadingOrder() const;
+
+  // A key that runs `action` wherever the focus is in the window, before the control with the
+  // focus sees it.
+  void AddShortcut(TShortcut key, std::function<void()> action);
+  // The same, and from every other program too where the desktop grants the key; false where
+  // it does not.
+  bool AddGlobalShortcut(TShortcut key, std::function<void()> action);
+  // Has screen readers say `text` once, the focus staying where it is.
+  void Announce(const std::string& text);
 
   std::function<void()> OnActivate;
   std::function<void()> OnClose;
@@ -87,6 +100,12 @@ class TForm {
   void EndingSession();
   void MouseMove(int x, int y);
   void MouseUp(int x, int y);
+  // A key pressed while the window has the focus: true when it was a shortcut, which has run,
+  // and the control with the focus must not see it.
+  bool KeyPressed(TShortcut key);
+  bool HasShortcut(TShortcut key) const;
+  // A key granted to the form by the desktop was pressed, in whatever program.
+  void GlobalKeyPressed(TShortcut key);
   // The user moved or sized the window.
   void BoundsChangedNatively(int left, int top, int width, int height);
   // The native focus went to this control (null: to none of the window's controls).
@@ -115,6 +134,7 @@ class TForm {
   bool sessionEnded_ = false;
   TControl* active_ = nullptr;
   std::vector<TControl*> controls_;
+  std::vector<std::pair<TShortcut, std::function<void()>>> shortcuts_;
   std::unique_ptr<FormPeer> peer_;
 };
 

@@ -18,8 +18,21 @@ void TPanel::SetBorderWidth(int width) {
   Changed(Property::BorderWidth);
 }
 
+AccessibleRole TPanel::Role() const {
+  if (toggle_) return AccessibleRole::ToggleButton;
+  return OnClick ? AccessibleRole::Button : AccessibleRole::Pane;
+}
+
+void TPanel::SetToggleState(bool pressed) {
+  if (toggle_ && pressed == pressed_) return;
+  toggle_ = true;
+  pressed_ = pressed;
+  Changed(Property::Accessibility);
+}
+
 std::string TPanel::AccessibleValue() const {
-  if (!Caption().empty() || AccessibleName().empty()) return TControl::AccessibleValue();
+  if (toggle_) return {};
+  if (!Caption().empty() || OwnAccessibleName().empty() || Decorative()) return TControl::AccessibleValue();
   const TColor rgb = Owner().Application().ColorToRGB(Color());
   char text[8];
   std::snprintf(text, sizeof text, "#%02X%02X%02X", static_cast<unsigned>(rgb & 0xFF),

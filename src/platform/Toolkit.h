@@ -9,6 +9,7 @@
 #include "platform/ColorDialog.h"
 #include "platform/Graphics.h"
 #include "platform/Peers.h"
+#include "platform/Shortcut.h"
 #include "platform/WinApi.h"
 
 namespace platform {
@@ -67,6 +68,12 @@ class Toolkit {
   virtual void EmptyClipboard() = 0;
   virtual void SetClipboardText(const std::string& text) = 0;
   virtual void CloseClipboard() = 0;
+
+  // Asks the desktop to give `key` to the form from every program, through
+  // TForm::GlobalKeyPressed; false when it does not grant it.
+  virtual bool GrabGlobalKey(TForm& form, TShortcut key) = 0;
+  // Has screen readers say `text` once, whatever has the focus, the form's window keeping it.
+  virtual void Announce(TForm& form, const std::string& text) = 0;
 
   // Modal dialogs and boxes, owned by the main window. Timer ticks keep arriving meanwhile.
   virtual bool RunColorDialog(ColorDialogRequest& request) = 0;

@@ -52,6 +52,7 @@ void TForm1::Timer1Timer() {
     Edit1.SetText(Panel_s1.Caption());
     Edit2.SetText(Panel_s2.Caption());
     Panel2.SetColor(Panel4.Color());
+    AnnounceCapture(posText, false);
     // The scaled point is compared with the unscaled one stored below, so at 100 % a second
     // capture at the same spot keeps the count and every later tick captures again.
     if (sample.X != LastCaptureX || sample.Y != LastCaptureY) StableTicks = 0;
@@ -63,6 +64,30 @@ void TForm1::Timer1Timer() {
 
   const double remaining = RemainingSeconds(DelaySeconds, StableTicks, threshold);
   Label_temps.SetCaption(FormatOneDecimal(remaining, App().DecimalSeparator()) + " s");
+}
+
+// Read as a moving tick reads, captured as a resting one captures; the countdown and the count
+// at rest stay as they were, so the capture at rest goes on as before.
+void TForm1::CaptureNow() {
+  if (ScalePercent == 0) return;
+  TPoint p;
+  if (!Api().GetCursorPos(p)) return;
+  const TPoint sample = SamplePoint(p, ScalePercent);
+  const TColor colour = ReadScreenPixel(sample.X, sample.Y);
+  Edit1.SetText(FormatRgbText(colour));
+  Edit2.SetText(FormatHexText(colour));
+  Panel2.SetColor(RGB(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+  AnnounceCapture(PositionText(p), true);
+}
+
+// Once per capture: a pointer at rest captures the same colour at the same spot on and on.
+void TForm1::AnnounceCapture(const std::string& positionText, bool always) {
+  const std::string captured = positionText + Edit2.Text();
+  if (!always && captured == AnnouncedCapture) return;
+  AnnouncedCapture = captured;
+  std::string rgb = Edit1.Text();
+  std::erase(rgb, ' ');
+  Announce("capturé : " + rgb + ", " + Edit2.Text());
 }
 
 TColor TForm1::ReadScreenPixel(int x, int y) {

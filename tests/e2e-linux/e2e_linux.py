@@ -50,17 +50,18 @@ if __name__ == "__main__":
 
 from linux_desktop import Failure, LinuxDesktop, Program, _descendants, wait_until  # noqa: E402
 import pyatspi  # noqa: E402  (after linux_desktop, which finds Debian's)
+from gi.repository import GLib  # noqa: E402
 # tests/e2e, put on the path by linux_desktop.
-from e2e import (ACCESSIBLE, COMPACT_HEIGHT, CONTROLS, COPY_PANELS, DETAIL_CONTROLS, FULL_HEIGHT,  # noqa: E402
-                 LABELLED_BY, LEFT, TOP, WIDTH, Skip, accessible_name, centre, check_accessible_names,
+from e2e import (ACCESSIBLE, COMPACT_HEIGHT, CONTROLS, COPY_KEYS, COPY_PANELS, DETAIL_CONTROLS, FULL_HEIGHT,  # noqa: E402
+                 LABELLED_BY, READING_ORDER, SPOKEN, TOGGLES, LEFT, TOP, WIDTH, Skip, accessible_name, centre, check_accessible_names,
                  close_after_theme_change, commonest_colour, controls, copy_four_forms, free_point, run_click,
                  TestRun, run_checked, settings_file, start_sampling, text_of, wait_box, wait_text)
 from harness import _compiled_locales  # noqa: E402
 from e2e import test_delay_field, test_entry, test_field_frames, test_start_under_the_pointer  # noqa: E402,F401
 
 # The control set's roles, as AT-SPI names them.
-ROLE_NAMES = {"label": "label", "picture": "image", "button": "push button", "pane": "panel", "field": "text",
-              "list": "combo box"}
+ROLE_NAMES = {"label": "label", "picture": "image", "button": "push button", "toggle": "check box",
+              "pane": "panel", "field": "text", "list": "combo box"}
 
 
 def text_in(window, name):
@@ -202,7 +203,7 @@ def test_accessibility(run, checks):
                      [accessible_name(label)])
         checks.equal(f"{label} labels {field}", _related(found[label], pyatspi.RELATION_LABEL_FOR),
                      [accessible_name(field)])
-    pressable = [name for name, (role, *_) in ACCESSIBLE.items() if role == "button"]
+    pressable = [name for name, (role, *_) in ACCESSIBLE.items() if role in ("button", "toggle")]
     for name in pressable:
         action = found[name].node.queryAction()
         checks.equal(f"{name} actions", [action.getName(i) for i in range(action.nActions)], ["Press"])
@@ -217,7 +218,8 @@ def test_accessibility(run, checks):
     seen = set()
     def counted():
         countdown = controls(program.window())["Label_temps"]
-        checks.equal("countdown name while it counts", countdown.name, accessible_name("Label_temps"))
+        checks.equal("countdown name while it counts", countdown.name,
+                     accessible_name("Label_temps") + " : " + countdown.text)
         seen.add(countdown.text)
         return len({text for text in seen if re.fullmatch(r"[0-9]\.[0-9] s", text)}) >= 3
     wait_until("the countdown to show three times", counted, timeout=10, interval=0.2)
@@ -225,12 +227,290 @@ def test_accessibility(run, checks):
     found = controls(program.window())
     checks.equal("Edit1 value", found["Edit1"].text, " 18, 52, 86")
     checks.equal("Panel_s2 value", (found["Panel_s2"].name, found["Panel_s2"].text),
-                 (accessible_name("Panel_s2"), "#123456"))
+                 (accessible_name("Panel_s2") + " : #123456", "#123456"))
 
     # Pressed from the assistive tool, the panel does what a click does.
     mini = controls(program.window())["Panel_mini"].node.queryAction()
     checks.true("Panel_mini pressed", mini.doAction(0))
     wait_text(program, "Panel_mini", "maxi", timeout=5)
+    mini = controls(program.window())["Panel_mini"]
+    checks.equal("Panel_mini pressed, as it says", (mini.node.getState().contains(pyatspi.STATE_CHECKED), mini.description),
+                 TOGGLES["Panel_mini"][1][1:])
+    checks.equal("exit code", program.close(), 0)
+
+
+# Every boundary a reader asks for: character, word start and end, sentence, line.
+BOUNDARIES = (pyatspi.TEXT_BOUNDARY_CHAR, pyatspi.TEXT_BOUNDARY_WORD_START, pyatspi.TEXT_BOUNDARY_WORD_END,
+              pyatspi.TEXT_BOUNDARY_SENTENCE_START, pyatspi.TEXT_BOUNDARY_LINE_START)
+
+
+def check_text_offsets(checks, what, node):
+    """Each text call a reader makes, at every offset of `node`'s text and one past its end, answers
+    within a second and inside the text."""
+    text = node.queryText()
+    whole = text.getText(0, -1)
+    slow = []
+    for offset in range(len(whole) + 2):
+        for boundary in BOUNDARIES:
+            for call in (text.getTextAtOffset, text.getTextBeforeOffset, text.getTextAfterOffset):
+                began = time.monotonic()
+                piece, start, end = call(offset, boundary)
+                if time.monotonic() - began > 1 or not (0 <= start <= end <= len(whole)) \
+                        or whole[start:end] != piece:
+                    slow.append((call.__name__, offset, boundary, piece, start, end))
+        text.getCharacterAtOffset(min(offset, len(whole)))
+        text.getCharacterExtents(offset, pyatspi.DESKTOP_COORDS)
+    text.getNSelections()
+    checks.equal(f"{what} ({whole!r}): text calls out of bounds or slower than a second", slow, [])
+
+
+class Announcements:
+    """What the program asks screen readers to say: notifications shown, as Orca presents them."""
+
+    def __init__(self):
+        self.said = []
+        pyatspi.Registry.registerEventListener(self._event, "object:state-changed:showing")
+
+    def _event(self, event):
+        if event.detail1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+            self.said.append(event.source.name)
+
+    def pump(self):
+        context = GLib.MainContext.default()
+        while context.iteration(False):
+            pass
+        return self.said
+
+    def wait(self, count, timeout=10):
+        return wait_until(f"{count} announcements", lambda: len(self.pump()) >= count, timeout=timeout)
+
+    def close(self):
+        pyatspi.Registry.deregisterEventListener(self._event, "object:state-changed:showing")
+
+
+def test_screen_reader(run, checks):
+    """What a reader gets from the program: text calls that end, the reading order, each live value
+    with its name, the list's items, one announcement per capture and none for the countdown, and
+    the palette pressed without waiting for its dialog."""
+    desktop = run.desktop
+    program = run.launch()
+    window = program.wait_shown()
+    found = controls(window)
+    for name in ("Edit1", "Edit2", "Edit3", "Label_temps", "Panel_s1", "Panel3"):
+        check_text_offsets(checks, name, found[name].node)
+    order = [name for child in window.children for name, control in found.items() if control.node == child.node]
+    checks.equal("reading order", order, list(READING_ORDER))
+    for name, (toggle, _) in TOGGLES.items():
+        checks.equal(f"{name}: name, pressed, press", (found[name].name, found[name].node.getState().contains(
+            pyatspi.STATE_CHECKED), found[name].description), toggle)
+    items = [found["ComboBox1"].node.getChildAtIndex(i) for i in range(found["ComboBox1"].node.childCount)]
+    checks.equal("the list's items, the selected one selected",
+                 [(item.name, item.getRoleName(), item.getState().contains(pyatspi.STATE_SELECTED)) for item in items],
+                 [(percent, "list item", percent == "100") for percent in ("100", "125", "150", "175", "200")])
+
+    heard = Announcements()
+    spot = run.paint((0x12, 0x34, 0x56), 350, 400)
+    start_sampling(desktop, program)
+    desktop.move(*spot)
+    wait_text(program, "Edit2", "#123456", timeout=10)
+    heard.wait(1)
+    # At rest, the capture comes again and again: it is not said again.
+    seen = []
+    def ran_down():
+        seen.append(text_of(program, "Label_temps"))
+        return "0.0 s" in seen[[i for i, t in enumerate(seen) if t.startswith("1.")][0]:] if any(
+            t.startswith("1.") for t in seen) else False
+    wait_until("the countdown to run down again", ran_down, timeout=10)
+    found = controls(program.window())
+    for name, (spoken, value) in SPOKEN.items():
+        checks.true(f"{name} read as {spoken!r}", re.fullmatch(spoken, found[name].name), found[name].name)
+        if value is not None:
+            checks.equal(f"{name}'s text", found[name].text, value)
+    checks.equal("announcements of one capture and its countdowns", heard.pump(), ["capturé : 18,52,86, #123456"])
+
+    # The capture key says it again, even at the same spot.
+    give_keyboard(desktop, program)
+    desktop.key("F8")
+    heard.wait(2)
+    checks.equal("the capture key's announcement", heard.pump()[1:], ["capturé : 18,52,86, #123456"])
+    heard.close()
+
+    # The palette's Press returns at once, then its dialog opens; its fields answer as the program's do.
+    began = time.monotonic()
+    checks.true("palette pressed", found["SpeedButton_couleur"].node.queryAction().doAction(0))
+    checks.true("Press returned before the dialog closed", time.monotonic() - began < 1, f"{time.monotonic() - began:.1f} s")
+    dialog = wait_box(program)
+    fields = [node for node in _descendants(dialog.node) if node.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_SPIN_BUTTON)
+              and "Text" in pyatspi.utils.listInterfaces(node)]
+    checks.true("the dialog's fields found", len(fields) >= 7, f"{len(fields)} fields")
+    for node in fields:
+        check_text_offsets(checks, f"dialog field {node.name!r}", node)
+    desktop.key("Escape")
+    wait_until("the dialog to close", lambda: not program.boxes(), timeout=10)
+    checks.equal("exit code", program.close(), 0)
+
+
+def give_keyboard(desktop, program):
+    """Activates the program's window, the pointer staying where it is."""
+    xid = program.window().xid
+    desktop.run(["xdotool", "windowactivate", str(xid)], check=True)
+    wait_until("the window to have the keyboard",
+               lambda: desktop.run(["xdotool", "getactivewindow"]).strip() == str(xid), timeout=10)
+
+
+def test_keys(run, checks):
+    """Each key does what its click does, from the keyboard alone; the capture key fills the three
+    captured fields from the pixel under the pointer, from the window and from another program."""
+    desktop = run.desktop
+    program = run.launch()
+    window = program.wait_shown()
+    spot = run.paint((255, 128, 5), 350, 400)
+    desktop.move(*spot)
+    give_keyboard(desktop, program)
+    desktop.key("F8")
+    wait_text(program, "Edit2", "#FF8005", timeout=5)
+    checks.equal("captured by F8", (text_of(program, "Edit1"), commonest_colour(desktop, window, controls(window)["Panel2"])),
+                 ("255,128,  5", (255, 128, 5)))
+    for key, text in COPY_KEYS:
+        desktop.key(key)
+        try:
+            wait_until(f"{text!r} on the clipboard after {key}", lambda: program.clipboard() == text, timeout=5)
+        except Failure as failure:
+            checks.true(str(failure), False, f"clipboard holds {program.clipboard()!r}")
+    checks.equal("the keys typed nothing", (text_of(program, "Edit1"), text_of(program, "Edit2")),
+                 ("255,128,  5", "#FF8005"))
+    desktop.key("alt+m")
+    wait_text(program, "Panel_mini", "maxi", timeout=5)
+    desktop.key("alt+m")
+    wait_text(program, "Panel_mini", "mini", timeout=5)
+    desktop.key("alt+s")
+    wait_text(program, "Panel_sombre", "clair", timeout=5)
+    desktop.key("alt+p")
+    wait_box(program)
+    desktop.key("Escape")
+    wait_until("the dialog to close", lambda: not program.boxes(), timeout=10)
+
+    # From another program: the paint window has the keyboard.
+    other = run.paint((0, 200, 100), 700, 400)
+    desktop.move(*other)
+    xid = desktop.run(["xdotool", "search", "--name", "paint-00C864"]).split()[0]
+    desktop.run(["xdotool", "windowactivate", xid], check=True)
+    wait_until("the other window to have the keyboard",
+               lambda: desktop.run(["xdotool", "getactivewindow"]).strip() == xid, timeout=10)
+    desktop.key("ctrl+shift+F8")
+    wait_text(program, "Edit2", "#00C864", timeout=5)
+    checks.equal("exit code", program.close(), 0)
+
+
+# Speech Dispatcher with one output module, which writes each message to a file: no sound card.
+SPEECHD_CONF = """AddModule "file" "sd_generic" "file.conf"
+DefaultModule file
+LanguageDefaultModule "fr" "file"
+AudioOutputMethod "libao"
+"""
+SPEECHD_FILE_MODULE = """GenericExecuteSynth "printf '%s\\\\n' \\"$DATA\\" >> \\"$TAMBREL_SPEECH_FILE\\""
+GenericLanguage "fr" "fr" "utf-8"
+AddVoice "fr" "MALE1" "fr"
+"""
+
+
+class Orca:
+    """Orca on the test's display and session, speaking French through Speech Dispatcher into a file,
+    one line for each utterance (Orca's own log is written only as it ends)."""
+
+    def __init__(self, run):
+        desktop, folder = run.desktop, run.folder
+        (folder / "speechd" / "modules").mkdir(parents=True, exist_ok=True)
+        (folder / "speechd" / "speechd.conf").write_text(SPEECHD_CONF)
+        (folder / "speechd" / "modules" / "file.conf").write_text(SPEECHD_FILE_MODULE)
+        # libao's null driver: the module's own sound goes nowhere.
+        (folder / "speechd-home").mkdir(exist_ok=True)
+        (folder / "speechd-home" / ".libao").write_text("default_driver=null\n")
+        self.spoken_file = folder / "speech.txt"
+        self.log = folder / "orca.log"
+        desktop.spawn(["speech-dispatcher", "--run-single", "--config-dir", str(folder / "speechd"),
+                       "--communication-method", "unix_socket", "--socket-path", "default", "--timeout", "0"],
+                      env=dict(desktop.env, HOME=str(folder / "speechd-home"), TAMBREL_SPEECH_FILE=str(self.spoken_file)),
+                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_until("Speech Dispatcher's socket",
+                   lambda: Path(desktop.env.get("XDG_RUNTIME_DIR", os.environ["XDG_RUNTIME_DIR"]), "speech-dispatcher",
+                                "speechd.sock").exists(), timeout=15)
+        environment = dict(desktop.env, LANG="fr_FR.UTF-8", LANGUAGE="fr", XDG_CONFIG_HOME=str(folder / "orca-config"),
+                           XDG_DATA_HOME=str(folder / "orca-data"))
+        self.process = desktop.spawn(["orca", "--replace", "--user-prefs", str(folder / "orca-prefs"),
+                                      "--debug-file", str(self.log)], env=environment,
+                                     stdout=open(folder / "orca.out", "wb"), stderr=subprocess.STDOUT)
+        self.wait_said(r"Lecteur d.écran activé\.", timeout=30)  # Latin-1 has no ’
+
+    def said(self):
+        """What reached Speech Dispatcher's file (its module writes Latin-1), line by line."""
+        return self.spoken_file.read_bytes().decode("latin-1").splitlines() if self.spoken_file.exists() else []
+
+    def logged(self):
+        """What Orca's log says it said, once it has ended."""
+        return re.findall(r"SPEECH OUTPUT: '(.*)'\s*[\[{]", self.log.read_text(errors="replace"))
+
+    def wait_said(self, pattern, after=0, timeout=15):
+        return wait_until(f"Orca to say {pattern!r}",
+                          lambda: [text for text in self.said()[after:] if re.fullmatch(pattern, text)], timeout=timeout)
+
+    def stop(self):
+        self.process.send_signal(signal.SIGINT)
+        self.process.wait(timeout=20)
+
+
+def test_orca(run, checks):
+    """Orca itself, as a blind user hears the program: the tab stops, the capture key's capture said
+    once, a capture at rest said once and its countdowns never, and flat review reading each
+    display's name with what it shows."""
+    desktop = run.desktop
+    orca = Orca(run)
+    program = run.launch()
+    program.wait_shown()
+    spot = run.paint((0x12, 0x34, 0x56), 350, 400)
+    give_keyboard(desktop, program)
+    orca.wait_said(r"Tambrel v3\.5 .* cadre\.")
+    for field in (r"dièse", r"2000\.", r"100\.", r"couleur en RVB texte\."):
+        heard = len(orca.said())
+        desktop.key("Tab")
+        orca.wait_said(field, after=heard)
+
+    desktop.move(*spot)
+    give_keyboard(desktop, program)
+    heard = len(orca.said())
+    desktop.key("F8")
+    orca.wait_said(r"notification capturé : 18,52,86, #123456\.", after=heard)
+
+    # Flat review, from the top line down: each display is read with what it shows. (Orca 43 goes
+    # back and forth among the rows the tall copy panel spans: only the top rows are checked.)
+    heard = len(orca.said())
+    desktop.key("KP_7")
+    for _ in range(3):
+        before = len(orca.said())
+        desktop.key("KP_9")
+        wait_until("the next line read", lambda: len(orca.said()) > before, timeout=10)
+    review = " | ".join(orca.said()[heard:])
+    for read in ("non cochée affichage mini", "non cochée thème sombre", "couleur scrutée : #",
+                 "temps restant avant la capture : ", "couleur récupérée : #123456"):
+        checks.true(f"review reads {read!r}", read in review, review)
+
+    # At rest on another colour: the capture once, its countdowns never.
+    other = run.paint((0, 200, 100), 700, 400)
+    heard = len(orca.said())
+    start_sampling(desktop, program)
+    desktop.move(*other)
+    wait_text(program, "Edit2", "#00C864", timeout=10)
+    seen = []
+    def ran_down_twice():
+        seen.append(text_of(program, "Label_temps"))
+        return seen.count("0.0 s") >= 2 and any(t.startswith("1.") for t in seen)
+    wait_until("two countdowns at rest", ran_down_twice, timeout=15)
+    after = orca.said()[heard:]
+    checks.equal("said at rest", [text for text in after if "capturé" in text or "temps" in text],
+                 ["notification capturé : 0,200,100, #00C864."])
+    orca.stop()
+    checks.equal("Orca's log of the captures said", [text for text in orca.logged() if "capturé" in text],
+                 ["notification capturé : 18,52,86, #123456.", "notification capturé : 0,200,100, #00C864."])
     checks.equal("exit code", program.close(), 0)
 
 

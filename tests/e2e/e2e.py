@@ -16,6 +16,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import threading
 import time
 import traceback
 from pathlib import Path
@@ -65,7 +66,8 @@ CONTROLS = {
     "Panel_hexa_n": (228, 86, 49, 23, "abcdef"),
 }
 # What a screen reader announces of each control, the same on both programs: its role, and its name
-# and description (its hint without the padding blanks); a name of None is the caption above.
+# and description (its hint without the padding blanks, or what a press does, with its key); a name
+# of None is the caption above. A display's name goes on with " : " and what it shows (SPOKEN).
 ENTRY_HINT, COPY_HINT = "zone de saisie possible   ENTREE pour valider", "copie dans le presse-papier"
 ACCESSIBLE = {
     "Image1": ("picture", "", ""),
@@ -74,26 +76,54 @@ ACCESSIBLE = {
     "Label4": ("label", None, ""),
     "Label1": ("label", "position du pointeur", ""),
     "Label5": ("label", None, ""),
-    "SpeedButton_couleur": ("button", "palette complète", "palette complète ...."),
+    "SpeedButton_couleur": ("button", "palette complète", "palette complète, Alt+P"),
     "Label7": ("label", None, ""),
     "Edit1": ("field", "couleur en RVB", ENTRY_HINT),
     "Edit2": ("field", "couleur en hexadécimal", ENTRY_HINT),
-    "Panel2": ("pane", "couleur récupérée", "couleur récupérée après 2 secondes d'immobilité"),
+    "Panel2": ("pane", "couleur récupérée", "couleur récupérée après 2 secondes d'immobilité, ou tout de suite par F8 "
+               "(Ctrl+Maj+F8 depuis un autre programme)"),
     "Edit3": ("field", "délai en ms", ""),
-    "Panel3": ("button", "couleur saisie au clavier RVB ou #", ""),
-    "Panel_mini": ("button", None, "affichage mini/maxi"),
-    "Panel_sombre": ("button", None, "mode"),
-    "Panel_rvb": ("button", None, COPY_HINT),
-    "Panel_hexa": ("button", None, COPY_HINT),
+    "Panel3": ("button", "couleur saisie au clavier RVB ou #", "reprend la lecture sous le pointeur, Alt+E"),
+    "Panel_mini": ("toggle", "affichage mini", "un appui passe à l'affichage mini, Alt+M"),
+    "Panel_sombre": ("toggle", "thème sombre", "un appui passe au thème sombre, Alt+S"),
+    "Panel_rvb": ("button", None, COPY_HINT + ", Alt+1"),
+    "Panel_hexa": ("button", None, COPY_HINT + ", Alt+2"),
     "Panel_s1": ("pane", "couleur scrutée en RVB", ""),
     "Panel_s2": ("pane", "couleur scrutée en hexadécimal", ""),
     "ComboBox1": ("list", "mise à l'échelle en %", ""),
     "Panel4": ("pane", "couleur scrutée", "couleur scrutée"),
-    "Panel_hexa_pv": ("button", None, COPY_HINT),
-    "Panel_hexa_n": ("button", None, COPY_HINT),
+    "Panel_hexa_pv": ("button", None, COPY_HINT + ", Alt+3"),
+    "Panel_hexa_n": ("button", None, COPY_HINT + ", Alt+4"),
 }
 # The fields and the list, by the label beside them.
 LABELLED_BY = {"Edit3": "Label5", "ComboBox1": "Label7"}
+# The controls as a reader walks them, the same on both programs: rows from top to bottom, each
+# from left to right.
+READING_ORDER = ("Panel_mini", "Panel_sombre", "Panel4", "Label_temps", "Edit1", "Image1", "Edit2", "Panel_rvb",
+                 "Panel2", "Panel_hexa", "Panel_hexa_pv", "Panel_hexa_n", "Panel3", "Label1", "SpeedButton_couleur",
+                 "Panel_s1", "Panel_s2", "Label3", "Label4", "Label5", "Edit3", "Label7", "ComboBox1")
+# What a reader reads of each live control once #123456 (18, 52, 86) is captured under a resting
+# pointer: its name, with what it shows now after a display's name (patterns), or a field's text.
+SPOKEN = {
+    "Label1": (r"position du pointeur : X,Y : +\d+, +\d+", None),
+    "Label_temps": (r"temps restant avant la capture : \d[.,]\d s", None),
+    "Panel4": ("couleur scrutée : #123456", None),
+    "Panel_s1": ("couleur scrutée en RVB :  18, 52, 86", None),
+    "Panel_s2": ("couleur scrutée en hexadécimal : #123456", None),
+    "Panel2": ("couleur récupérée : #123456", None),
+    "Edit1": ("couleur en RVB", " 18, 52, 86"),
+    "Edit2": ("couleur en hexadécimal", "#123456"),
+    "ComboBox1": ("mise à l'échelle en %", "100"),
+}
+# The toggles: name, pressed, and what a press does, in the full light layout; then after a press each.
+TOGGLES = {
+    "Panel_mini": (("affichage mini", False, "un appui passe à l'affichage mini, Alt+M"),
+                   ("affichage mini", True, "un appui revient à l'affichage maxi, Alt+M")),
+    "Panel_sombre": (("thème sombre", False, "un appui passe au thème sombre, Alt+S"),
+                     ("thème sombre", True, "un appui passe au thème clair, Alt+S")),
+}
+# The keys, each doing what a click does: the copy panels' texts once (255, 128, 5) is captured.
+COPY_KEYS = (("alt+1", "255,128,  5"), ("alt+2", "#FF8005"), ("alt+3", "#FF8005;"), ("alt+4", "FF8005"))
 
 
 def accessible_name(name):
@@ -108,7 +138,7 @@ def check_accessible_names(checks, found, role_names):
         child = found.get(name)
         if not checks.true(f"{name} found", child):
             continue
-        checks.equal(f"{name}: role, name, description", (child.role, child.name, child.description),
+        checks.equal(f"{name}: role, name, description", (child.role, child.name.split(" : ", 1)[0], child.description),
                      (role_names[role], accessible_name(name), description))
         if child.name:
             names.append(child.name)
@@ -534,7 +564,8 @@ def test_hints(run, checks):
 
 
 # The control set's roles as MSAA numbers them, and the state that a control taking the focus has.
-MSAA_ROLES = {"label": 0x29, "picture": 0x28, "button": 0x2B, "pane": 0x10, "field": 0x2A, "list": 0x2E}
+MSAA_ROLES = {"label": 0x29, "picture": 0x28, "button": 0x2B, "toggle": 0x2B, "pane": 0x10, "field": 0x2A,
+              "list": 0x2E}
 STATE_SYSTEM_FOCUSABLE = 0x100000
 
 
@@ -563,7 +594,7 @@ def test_accessibility(run, checks):
     for name, (role, *_) in ACCESSIBLE.items():
         if name not in found:
             continue
-        checks.equal(f"{name} default action", found[name].action, "Appuyer" if role == "button" else "")
+        checks.equal(f"{name} default action", found[name].action, "Appuyer" if role in ("button", "toggle") else "")
         checks.equal(f"{name} focusable", bool(found[name].state & STATE_SYSTEM_FOCUSABLE), role in ("field", "list"))
     checks.equal("values after the load", {name: found[name].value for name in ("Edit2", "Edit3", "ComboBox1")},
                  {"Edit2": "#hexa", "Edit3": "2000", "ComboBox1": "100"})
@@ -577,13 +608,100 @@ def test_accessibility(run, checks):
                  {name: found[name].value for name in ("Edit1", "Panel2", "Panel4", "Panel_s2")},
                  {"Edit1": " 18, 52, 86", "Panel2": "#123456", "Panel4": "#123456", "Panel_s2": "#123456"})
     countdown = found["Label_temps"]
-    checks.true("the countdown keeps its name, its time is its value",
-                countdown.name == accessible_name("Label_temps") and re.fullmatch(r"[0-9]\.[0-9] s", countdown.value),
-                repr(countdown))
+    checks.true("the countdown's name, then its time; its time is its value",
+                countdown.name == accessible_name("Label_temps") + " : " + countdown.value
+                and re.fullmatch(r"[0-9]\.[0-9] s", countdown.value), repr(countdown))
 
     # Pressed from the screen reader, the panel does what a click does.
     checks.equal("Panel_mini's default action done", program.probe("do-default", found["Panel_mini"].hwnd)[0], 0)
     wait_text(program, "Panel_mini", "maxi", timeout=5)
+    checks.equal("exit code", program.close(), 0)
+
+
+STATE_SYSTEM_PRESSED = 0x8
+
+
+def give_keyboard(desktop, title_start="Tambrel v"):
+    """Activates the window whose title begins so, the pointer staying where it is."""
+    xid = next(xid for xid in desktop.run(["xdotool", "search", "--name", "^" + re.escape(title_start)]).split())
+    desktop.run(["xdotool", "windowactivate", xid], check=True)
+    wait_until("the window to have the keyboard",
+               lambda: desktop.run(["xdotool", "getactivewindow"]).strip() == xid, timeout=10)
+
+
+def test_screen_reader(run, checks):
+    """What a reader gets through MSAA beyond the names: the reading order, each live value with its
+    name, the toggles' state, and the events of a capture: one change of the captured swatch."""
+    desktop = run.desktop
+    program = run.launch()
+    window = program.wait_shown()
+    by_hwnd = {child.hwnd: name for name, child in controls(window).items()}
+    checks.equal("reading order", [by_hwnd[hwnd] for hwnd in program.accessible() if hwnd in by_hwnd],
+                 list(READING_ORDER))
+    found = read_accessible(program, window)
+    for name, (toggle, _) in TOGGLES.items():
+        checks.equal(f"{name}: name, pressed, press", (found[name].name, bool(found[name].state & STATE_SYSTEM_PRESSED),
+                                                      found[name].description), toggle)
+
+    spot = run.paint((0x12, 0x34, 0x56), 350, 400)
+    heard = {}
+    def listen():
+        heard["output"] = program.probe("events", "12", timeout=40)[1]
+    listener = threading.Thread(target=listen)
+    listener.start()
+    time.sleep(2)  # the hook is in place once the probe has started; it then listens for 10 s more
+    start_sampling(desktop, program)
+    desktop.move(*spot)
+    wait_text(program, "Edit2", "#123456", timeout=10)
+    listener.join()
+    events = [dict(field.split("=", 1) for field in line.split("\t")[1:])
+              for line in heard.get("output", "").splitlines() if line.startswith("event")]
+    swatch = [e["name"] for e in events if by_hwnd.get(e["hwnd"]) == "Panel2" and e["kind"] == "name"]
+    checks.equal("the captured swatch's name changes, once", swatch, ["couleur récupérée : #123456"])
+    checks.true("the countdown's changes reported", any(by_hwnd.get(e["hwnd"]) == "Label_temps" for e in events),
+                f"{len(events)} events")
+
+    found = read_accessible(program, program.window())
+    for name, (spoken, value) in SPOKEN.items():
+        checks.true(f"{name} read as {spoken!r}", re.fullmatch(spoken, found[name].name), found[name].name)
+        if value is not None:
+            checks.equal(f"{name}'s value", found[name].value, value)
+    checks.equal("exit code", program.close(), 0)
+
+
+def test_keys(run, checks):
+    """Each key does what its click does; the capture key fills the three captured fields from the
+    pixel under the pointer. (Wine hands its hot keys only to its own windows' input, so
+    Ctrl+Maj+F8 from a program outside Wine is not checked here.)"""
+    desktop = run.desktop
+    program = run.launch()
+    window = program.wait_shown()
+    spot = run.paint((255, 128, 5), 350, 400)
+    desktop.move(*spot)
+    give_keyboard(desktop)
+    desktop.key("F8")
+    wait_text(program, "Edit2", "#FF8005", timeout=5)
+    checks.equal("captured by F8", (text_of(program, "Edit1"), commonest_colour(desktop, window, controls(window)["Panel2"])),
+                 ("255,128,  5", (255, 128, 5)))
+    for key, text in COPY_KEYS:
+        desktop.key(key)
+        try:
+            wait_until(f"{text!r} on the clipboard after {key}", lambda: program.clipboard() == text, timeout=5)
+        except Failure as failure:
+            checks.true(str(failure), False, f"clipboard holds {program.clipboard()!r}")
+        wait_text(program, "Panel_hexa", "copy #abcdef", timeout=5)
+    checks.equal("the keys typed nothing", (text_of(program, "Edit1"), text_of(program, "Edit2")),
+                 ("255,128,  5", "#FF8005"))
+    desktop.key("alt+m")
+    wait_text(program, "Panel_mini", "maxi", timeout=5)
+    desktop.key("alt+m")
+    wait_text(program, "Panel_mini", "mini", timeout=5)
+    desktop.key("alt+s")
+    wait_text(program, "Panel_sombre", "clair", timeout=5)
+    desktop.key("alt+p")
+    wait_box(program)
+    desktop.key("Escape")
+    wait_until("the dialog to close", lambda: not program.boxes(), timeout=10)
     checks.equal("exit code", program.close(), 0)
 
 

@@ -171,8 +171,9 @@ TEST_F(ProgramTest, OnlyTheTabledEventsHaveHandlers) {
 }
 
 // What a screen reader announces, read from the toolkit's properties that both native backends
-// mirror: after the settings load with no file, then while sampling.
-TEST_F(ProgramTest, EachControlHasAStableFrenchNameOfItsOwn) {
+// mirror: after the settings load with no file, then while sampling. A display's name carries what
+// it shows after its own; a field's or a list's reader reads their text itself.
+TEST_F(ProgramTest, EachControlHasAFrenchNameOfItsOwnAndSaysWhatItShows) {
   TForm1& f = Start();
   using enum AccessibleRole;
   struct Row {
@@ -182,33 +183,36 @@ TEST_F(ProgramTest, EachControlHasAStableFrenchNameOfItsOwn) {
     const TControl* label;
   };
   const std::string entry = "zone de saisie possible   ENTREE pour valider";
-  const std::string copy = "copie dans le presse-papier";
+  const std::string copy = "copie dans le presse-papier, Alt+";
   const Row rows[] = {
       {f.Image1, Picture, "", "", "", nullptr},
-      {f.Label_temps, Label, "temps restant avant la capture", "temps",
+      {f.Label_temps, Label, "temps restant avant la capture : temps", "temps",
        "temps au bout duquel la couleur est 'sauvegardée'", nullptr},
       {f.Label3, Label, "toute valeur STABLE durant 2.0 secondes est récupérée", "", "", nullptr},
       {f.Label4, Label, "à vous de décider de la copier  ( RVB ou hexadécimale )", "", "", nullptr},
-      {f.Label1, Label, "position du pointeur", "X Y", "", nullptr},
+      {f.Label1, Label, "position du pointeur : X Y", "X Y", "", nullptr},
       {f.Label5, Label, "Paramètrage du délai  en ms  puis Entrée", "", "", nullptr},
-      {f.SpeedButton_couleur, Button, "palette complète", "", "palette complète ....", nullptr},
+      {f.SpeedButton_couleur, Button, "palette complète", "", "palette complète, Alt+P", nullptr},
       {f.Label7, Label, "Mise à l'échelle en % ", "", "", nullptr},
       {f.Edit1, Field, "couleur en RVB", "", entry, nullptr},
       {f.Edit2, Field, "couleur en hexadécimal", "#hexa", entry, nullptr},
-      {f.Panel2, Pane, "couleur récupérée", "#F0F0F0", "couleur récupérée après 2 secondes d'immobilité",
+      {f.Panel2, Pane, "couleur récupérée : #F0F0F0", "#F0F0F0",
+       "couleur récupérée après 2 secondes d'immobilité, ou tout de suite par F8 (Ctrl+Maj+F8 depuis un autre "
+       "programme)",
        nullptr},
       {f.Edit3, Field, "délai en ms", "2000", "", &f.Label5},
-      {f.Panel3, Button, "couleur saisie au clavier RVB ou #", "", "", nullptr},
-      {f.Panel_mini, Button, "mini", "", "affichage mini/maxi", nullptr},
-      {f.Panel_sombre, Button, "sombre", "", "mode", nullptr},
-      {f.Panel_rvb, Button, "copy RVB <=", "", copy, nullptr},
-      {f.Panel_hexa, Button, "copy #abcdef", "", copy, nullptr},
-      {f.Panel_s1, Pane, "couleur scrutée en RVB", "RVB", "", nullptr},
-      {f.Panel_s2, Pane, "couleur scrutée en hexadécimal", "#hexa", "", nullptr},
+      {f.Panel3, Button, "couleur saisie au clavier RVB ou #", "", "reprend la lecture sous le pointeur, Alt+E",
+       nullptr},
+      {f.Panel_mini, ToggleButton, "affichage mini", "", "un appui passe à l'affichage mini, Alt+M", nullptr},
+      {f.Panel_sombre, ToggleButton, "thème sombre", "", "un appui passe au thème sombre, Alt+S", nullptr},
+      {f.Panel_rvb, Button, "copy RVB <=", "", copy + "1", nullptr},
+      {f.Panel_hexa, Button, "copy #abcdef", "", copy + "2", nullptr},
+      {f.Panel_s1, Pane, "couleur scrutée en RVB : RVB", "RVB", "", nullptr},
+      {f.Panel_s2, Pane, "couleur scrutée en hexadécimal : #hexa", "#hexa", "", nullptr},
       {f.ComboBox1, DropDownList, "mise à l'échelle en %", "100", "", &f.Label7},
-      {f.Panel4, Pane, "couleur scrutée", "#F0F0F0", "couleur scrutée", nullptr},
-      {f.Panel_hexa_pv, Button, "#abcdef ;", "", copy, nullptr},
-      {f.Panel_hexa_n, Button, "abcdef", "", copy, nullptr},
+      {f.Panel4, Pane, "couleur scrutée : #F0F0F0", "#F0F0F0", "couleur scrutée", nullptr},
+      {f.Panel_hexa_pv, Button, "#abcdef ;", "", copy + "3", nullptr},
+      {f.Panel_hexa_n, Button, "abcdef", "", copy + "4", nullptr},
   };
   ASSERT_EQ(f.Controls().size(), std::size(rows));
   std::vector<std::string> names;
@@ -225,19 +229,18 @@ TEST_F(ProgramTest, EachControlHasAStableFrenchNameOfItsOwn) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "two controls share a name";
 
-  // Sampling changes the values, never the names.
+  // Sampling changes what the displays say after their names.
   desktop.MoveOverForm(f, 5, 5);
   desktop.Paint(Outside().X, Outside().Y, RGB(0x12, 0x34, 0x56));
   desktop.PlacePointer(Outside().X, Outside().Y);
   Ticks(3);
-  for (const Row& row : rows) EXPECT_EQ(row.control.AccessibleName(), row.name) << row.control.Name();
-  EXPECT_EQ(f.Label_temps.AccessibleValue(), "1.8 s");
-  EXPECT_EQ(f.Panel_s2.AccessibleValue(), "#123456");
-  EXPECT_EQ(f.Panel4.AccessibleValue(), "#123456");
-  EXPECT_EQ(f.Label1.AccessibleValue(), f.Label1.Caption());
-  EXPECT_NE(f.Label1.AccessibleValue(), "X Y");
+  EXPECT_EQ(f.Label_temps.AccessibleName(), "temps restant avant la capture : 1.8 s");
+  EXPECT_EQ(f.Panel_s2.AccessibleName(), "couleur scrutée en hexadécimal : #123456");
+  EXPECT_EQ(f.Panel4.AccessibleName(), "couleur scrutée : #123456");
+  EXPECT_EQ(f.Label1.AccessibleName(), "position du pointeur : " + f.Label1.Caption());
+  EXPECT_EQ(f.Edit3.AccessibleName(), "délai en ms");
 
   // The entry bar's letter-spaced words only spell its name; the colour typed is its value.
   f.Panel3.SetCaption("  0,255,  0 ou #00FF00");
-  EXPECT_EQ(f.Panel3.AccessibleValue(), "  0,255,  0 ou #00FF00");
+  EXPECT_EQ(f.Panel3.AccessibleName(), "couleur saisie au clavier RVB ou # :   0,255,  0 ou #00FF00");
 }

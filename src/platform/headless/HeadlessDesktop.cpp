@@ -386,4 +386,18 @@ void HeadlessDesktop::ResizeByUser(TForm& form, int width, int height) {
 
 void HeadlessDesktop::Restore(TForm& form) { form.MinimizedNatively(false); }
 
+bool HeadlessDesktop::PressKey(TForm& form, TShortcut key) { return form.KeyPressed(key); }
+
+void HeadlessDesktop::PressKeyElsewhere(TShortcut key) {
+  for (const auto& [granted, form] : globalKeys_) {
+    if (granted == key) form->GlobalKeyPressed(key);
+  }
+}
+
+bool HeadlessDesktop::GrabGlobalKey(TForm& form, TShortcut key) {
+  if (globalKeysRefused_) return false;
+  globalKeys_.emplace_back(key, &form);
+  return true;
+}
+
 }  // namespace platform::headless

@@ -104,6 +104,15 @@ class HeadlessDesktop final : public Toolkit, public WinApi {
   void Focus(TControl& control);
   // Tab, or Shift+Tab, pressed in the form.
   void PressTab(TForm& form, bool shift = false);
+  // A key pressed in the form, as the window delivers it before the focused control; false when
+  // the form had no shortcut for it (the control would then see it).
+  bool PressKey(TForm& form, TShortcut key);
+  // A key pressed in another program: it reaches the form only if the desktop granted it.
+  void PressKeyElsewhere(TShortcut key);
+  // While set, the desktop grants no desktop-wide key, as a Wayland desktop without a portal.
+  void SetGlobalKeysRefused(bool refused) { globalKeysRefused_ = refused; }
+  // What screen readers were asked to say, in order.
+  const std::vector<std::string>& Announcements() const { return announcements_; }
   // Types ASCII characters into the focused edit: key-down, then key-press, then insertion of
   // what the filter left. "\r" is Enter and "\b" Backspace.
   void Type(TEdit& edit, std::string_view characters);
@@ -140,6 +149,8 @@ class HeadlessDesktop final : public Toolkit, public WinApi {
   void EmptyClipboard() override { clipboard_.reset(); }
   void SetClipboardText(const std::string& text) override { clipboard_ = text; }
   void CloseClipboard() override { clipboardOpen_ = false; }
+  bool GrabGlobalKey(TForm& form, TShortcut key) override;
+  void Announce(TForm&, const std::string& text) override { announcements_.push_back(text); }
   bool RunColorDialog(ColorDialogRequest& request) override;
   void ShowMessageBox(const std::string& caption, const std::string& text, BoxIcon icon) override;
 
@@ -196,6 +207,9 @@ class HeadlessDesktop final : public Toolkit, public WinApi {
   std::vector<RepaintRecord> repaints_;
   std::vector<unsigned> sleeps_;
   bool terminated_ = false;
+  bool globalKeysRefused_ = false;
+  std::vector<std::pair<TShortcut, TForm*>> globalKeys_;
+  std::vector<std::string> announcements_;
 
   std::uint64_t now_ = 0;
   std::uint64_t generation_ = 0;

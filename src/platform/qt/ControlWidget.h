@@ -11,19 +11,25 @@
 //   control kind               role          text interface (read as the value)   also
 //   label                      label         its value, else its caption           "label for" its field
 //   panel with a click handler push button   its value, else its caption           action "Press"
+//   toggle panel               check box,    none                                  action "Press"
+//                              checked while its mode is on (AT-SPI has Qt 6.4 no toggle button)
 //   panel without one          panel         its value: its text, or its colour
 //                                            as "#RRGGBB" when it has no caption
-//   edit                       text          the field's text (Qt's own)           "labelled by" a label
-//   drop-down list             combo box     its selected item                     "labelled by" a label
-//   picture button             push button   (Qt's own)                            action "Press"
+//   edit                       text          the field's text (FieldAccessible)    "labelled by" a label
+//   drop-down list             combo box     its selected item; its items are its  "labelled by" a label
+//                                            children, the selected one selected
+//   picture button             push button   none                                  action "Press"
 //   picture                    image         no name: it only decorates
 //   the form                   frame         its caption; its icon name is the application title
 //
-// Every widget's object name is the control's name ("Edit1").
+// The form's surface gives its controls in reading order (TForm::ReadingOrder). Every widget's
+// object name is the control's name ("Edit1").
 
 #include <QAccessibleWidget>
 #include <QString>
 #include <QWidget>
+
+#include <vector>
 
 #include "platform/Control.h"
 #include "platform/Peers.h"
@@ -41,7 +47,8 @@ class ControlWidget {
 
   static ControlWidget* Of(const TControl& control);
   QWidget* Widget() const { return widget_; }
-  // Gives the widgets that ControlAccessible describes their interface.
+  // Gives the widgets that ControlAccessible describes their interface, every single-line field
+  // a FieldAccessible, and each form's surface its reading order.
   static void InstallAccessibility();
 
  protected:
@@ -101,7 +108,13 @@ class DescribedWidget {
 class ControlAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
  public:
   ControlAccessible(QWidget* widget, DescribedWidget& described);
+  ~ControlAccessible() override;
   QAccessible::Role role() const override;
+  QAccessible::State state() const override;
+  // A list's items.
+  int childCount() const override;
+  QAccessibleInterface* child(int index) const override;
+  int indexOfChild(const QAccessibleInterface* child) const override;
   QString text(QAccessible::Text kind) const override;
   QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
       QAccessible::Relation match = QAccessible::AllRelations) const override;
@@ -122,6 +135,9 @@ class ControlAccessible final : public QAccessibleWidget, public QAccessibleText
   int cursorPosition() const override { return 0; }
   void setCursorPosition(int) override {}
   QString text(int start, int end) const override;
+  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override;
+  QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override;
+  QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override;
   int characterCount() const override { return static_cast<int>(Shown().size()); }
   QRect characterRect(int) const override { return {}; }
   int offsetAtPoint(const QPoint&) const override { return -1; }
@@ -131,10 +147,18 @@ class ControlAccessible final : public QAccessibleWidget, public QAccessibleText
  private:
   QString Shown() const;
   // A panel is pressed by the program: Qt's own buttons press themselves.
-  bool Pressable() const { return control_ && control_->Role() == AccessibleRole::Button; }
+  bool Pressable() const {
+    return control_ && (control_->Role() == AccessibleRole::Button || control_->Role() == AccessibleRole::ToggleButton);
+  }
+
+  class Item;
+  // The list's items, made at the first request; the cache owns them by their ids.
+  const std::vector<QAccessible::Id>& Items() const;
 
   TControl* control_;
   QString shown_;  // as last reported
+  bool checked_ = false;  // as last reported
+  mutable std::vector<QAccessible::Id> items_;
 };
 
 }  // namespace platform::qt

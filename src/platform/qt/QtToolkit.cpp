@@ -17,6 +17,7 @@
 #include "platform/Panel.h"
 #include "platform/SpeedButton.h"
 #include "platform/Timer.h"
+#include "platform/qt/Announcement.h"
 #include "platform/qt/CaretBlink.h"
 #include "platform/qt/ComboBoxWidget.h"
 #include "platform/qt/EditWidget.h"
@@ -63,6 +64,7 @@ QtToolkit::~QtToolkit() = default;
 
 std::unique_ptr<FormPeer> QtToolkit::CreatePeer(TForm& form) {
   auto window = std::make_unique<FormWindow>(*this, form);
+  new ShortcutKeys(form, *window->Window());
   if (!mainForm_) mainForm_ = window.get();
   return window;
 }
@@ -100,6 +102,12 @@ void QtToolkit::ApplicationChanged(const TApplication& application) {
 void QtToolkit::RunMessageLoop(TForm& mainForm) {
   mainForm.Show();
   QApplication::exec();
+}
+
+bool QtToolkit::GrabGlobalKey(TForm& form, TShortcut key) { return globalKeys_.Grab(form, key); }
+
+void QtToolkit::Announce(TForm& form, const std::string& text) {
+  platform::qt::Announce(*WindowOf(form).Surface(), QString::fromStdString(text));
 }
 
 void QtToolkit::Terminate() { QCoreApplication::exit(0); }

@@ -13,6 +13,7 @@
 #include "platform/WinApi.h"
 #include "platform/qt/Hints.h"
 #include "platform/qt/ScreenPixels.h"
+#include "platform/qt/ShortcutKeys.h"
 
 class QWidget;
 
@@ -40,6 +41,8 @@ class QtToolkit final : public Toolkit, public WinApi {
   std::unique_ptr<ControlPeer> CreatePeer(TSpeedButton& button) override;
   std::unique_ptr<ControlPeer> CreatePeer(TImage& image) override;
   std::unique_ptr<TimerPeer> CreatePeer(TTimer& timer) override;
+  bool GrabGlobalKey(TForm& form, TShortcut key) override;
+  void Announce(TForm& form, const std::string& text) override;
   void ApplicationChanged(const TApplication& application) override;
   void RunMessageLoop(TForm& mainForm) override;
   void Terminate() override;
@@ -84,6 +87,7 @@ class QtToolkit final : public Toolkit, public WinApi {
   std::unique_ptr<SessionEnd> sessionEnd_;
   // Only on X11: on Wayland the caret never blinks.
   std::unique_ptr<CaretBlink> caretBlink_;
+  GlobalKeys globalKeys_;
   FormWindow* mainForm_ = nullptr;
   // What the open clipboard will hold once closed: set in one step, as X11 owns a selection.
   std::optional<std::string> clipboardText_;

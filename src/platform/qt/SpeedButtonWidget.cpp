@@ -6,8 +6,19 @@
 
 namespace platform::qt {
 
+namespace {
+
+// Described by the program: a reader's press must return before the palette's dialog opens,
+// where Qt's own button would press itself inside the request.
+class Button final : public QToolButton, public DescribedWidget {
+ public:
+  explicit Button(TSpeedButton& button) : DescribedWidget(button) {}
+};
+
+}  // namespace
+
 SpeedButtonWidget::SpeedButtonWidget(FormWindow& form, TSpeedButton& button) : ChildPeer(form, button) {
-  auto* native = new QToolButton;
+  auto* native = new Button(button);
   const QPixmap glyph = TransparentPicture(button.Glyph());
   native->setIcon(QIcon(glyph));
   native->setIconSize(glyph.size());

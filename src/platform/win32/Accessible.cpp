@@ -63,7 +63,9 @@ LONG NativeRole(AccessibleRole role) {
   switch (role) {
     case AccessibleRole::Label: return ROLE_SYSTEM_STATICTEXT;
     case AccessibleRole::Picture: return ROLE_SYSTEM_GRAPHIC;
-    case AccessibleRole::Button: return ROLE_SYSTEM_PUSHBUTTON;
+    // A toggle button is a push button with a pressed state, to MSAA.
+    case AccessibleRole::Button:
+    case AccessibleRole::ToggleButton: return ROLE_SYSTEM_PUSHBUTTON;
     case AccessibleRole::Pane: return ROLE_SYSTEM_PANE;
     case AccessibleRole::Field: return ROLE_SYSTEM_TEXT;
     case AccessibleRole::DropDownList: return ROLE_SYSTEM_COMBOBOX;
@@ -144,8 +146,9 @@ class AccessibleObject::Object final : public IAccessible {
   HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
     if (!control_) return RPC_E_DISCONNECTED;
     const HRESULT result = standard_->get_accState(child, state);
-    if (SUCCEEDED(result) && IsSelf(child) && state->vt == VT_I4 && !control_->CanFocus()) {
-      state->lVal &= ~STATE_SYSTEM_FOCUSABLE;
+    if (SUCCEEDED(result) && IsSelf(child) && state->vt == VT_I4) {
+      if (!control_->CanFocus()) state->lVal &= ~STATE_SYSTEM_FOCUSABLE;
+      if (control_->Checked()) state->lVal |= STATE_SYSTEM_PRESSED;
     }
     return result;
   }
@@ -205,7 +208,9 @@ class AccessibleObject::Object final : public IAccessible {
     if (standard_) standard_->Release();
   }
   // The panels and the picture button are the program's own windows: they press themselves.
-  bool Pressable() const { return control_->Role() == AccessibleRole::Button; }
+  bool Pressable() const {
+    return control_->Role() == AccessibleRole::Button || control_->Role() == AccessibleRole::ToggleButton;
+  }
   // No text is S_FALSE and no string, as MSAA has it.
   HRESULT Answer(const std::string& text, BSTR* out) const {
     if (!out) return E_POINTER;
@@ -225,6 +230,22 @@ AccessibleObject::~AccessibleObject() {
   if (!object_) return;
   object_->Disconnect();
   object_->Release();
+}
+
+// NotifyWinEvent is user32's: no reader listening, no cost beyond the call.
+void AccessibleObject::Changed(HWND window, const TControl& control) {
+  if (std::string name = control.AccessibleName(); name != name_) {
+    name_ = std::move(name);
+    ::NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, window, OBJID_CLIENT, CHILDID_SELF);
+  }
+  if (std::string value = control.AccessibleValue(); value != value_) {
+    value_ = std::move(value);
+    ::NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window, OBJID_CLIENT, CHILDID_SELF);
+  }
+  if (control.Checked() != checked_) {
+    checked_ = control.Checked();
+    ::NotifyWinEvent(EVENT_OBJECT_STATECHANGE, window, OBJID_CLIENT, CHILDID_SELF);
+  }
 }
 
 LRESULT AccessibleObject::Answer(HWND window, TControl& control, WPARAM wParam) {

@@ -6,6 +6,8 @@
 // oleacc is loaded at the first request, not at start: most runs never make one, and the program
 // starts and idles without it.
 
+#include <string>
+
 #include "platform/Control.h"
 
 #include <windows.h>
@@ -25,6 +27,9 @@ class AccessibleObject {
   // system's own answer, when oleacc cannot be had.
   LRESULT Answer(HWND window, TControl& control, WPARAM wParam);
 
+  // Tells the readers that listen what changed of the name, value or pressed state, if anything.
+  void Changed(HWND window, const TControl& control);
+
   // What the window receives when a screen reader presses the control: the press is the window's
   // to perform, once the reader has had its answer, since a click handler may open a dialog.
   static constexpr UINT kPressMessage = WM_APP + 1;
@@ -32,6 +37,9 @@ class AccessibleObject {
  private:
   class Object;
   Object* object_ = nullptr;
+  // As last reported.
+  std::string name_, value_;
+  bool checked_ = false;
 };
 
 }  // namespace platform::win32

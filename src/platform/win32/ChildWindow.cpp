@@ -110,6 +110,7 @@ void ChildWindow::Mirror(Property property) {
     case Property::Text:
       ::SetWindowTextW(hwnd_, Text().c_str());
       Refresh();
+      ReportAccessibleChange();
       break;
     case Property::Font:
       // A new colour alone keeps the font object.
@@ -122,6 +123,7 @@ void ChildWindow::Mirror(Property property) {
       if (brush_) ::DeleteObject(brush_);
       brush_ = nullptr;
       Refresh();
+      ReportAccessibleChange();  // a swatch's value is its colour
       break;
     case Property::Transparent:
     case Property::BorderWidth:
@@ -130,10 +132,12 @@ void ChildWindow::Mirror(Property property) {
     case Property::Hint:
       form_.Hints().SetHint(hwnd_, control_.Hint());
       break;
-    case Property::Items:
     case Property::ItemIndex:
+    case Property::Accessibility:  // read at each request, and reported
+      ReportAccessibleChange();
+      break;
+    case Property::Items:
     case Property::ItemHeight:
-    case Property::Accessibility:  // read at each request
       break;
   }
 }

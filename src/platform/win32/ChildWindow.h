@@ -55,6 +55,8 @@ class ChildWindow {
   virtual void Created() {}
 
   virtual void Mirror(Property property);
+  // What screen readers read of it may have changed: they are told what did.
+  void ReportAccessibleChange() { accessible_.Changed(hwnd_, control_); }
   virtual LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
   virtual void Paint(HDC, const RECT&) {}

@@ -109,15 +109,12 @@ void FormWindow::Show() {
 }
 
 // Each control's window is made once, where and as the control is, before the form shows. A new
-// child window goes under its siblings: the windowed controls first, the last one made on top,
-// then the labels and pictures, the first one made on top.
+// child window goes under its siblings, and screen readers walk the windows from the top: made in
+// reading order, they are read in it. Where two overlap (the arrow under the live swatch), the one
+// read first is on top, as the windowed controls are over the labels and pictures.
 void FormWindow::CreateChildren() {
-  const std::vector<TControl*>& controls = form_.Controls();
-  for (auto control = controls.rbegin(); control != controls.rend(); ++control) {
-    if (ChildWindow* child = ChildWindow::Of(**control); child && child->Over()) child->Create();
-  }
-  for (const TControl* control : controls) {
-    if (ChildWindow* child = ChildWindow::Of(*control); child && !child->Over()) child->Create();
+  for (const TControl* control : form_.ReadingOrder()) {
+    if (ChildWindow* child = ChildWindow::Of(*control)) child->Create();
   }
 }
 

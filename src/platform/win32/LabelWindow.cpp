@@ -25,7 +25,10 @@ void LabelWindow::Mirror(Property property) {
     ChildPeer::Mirror(property);
     return;
   }
-  if (property == Property::Text) ::SetWindowTextW(hwnd_, Text().c_str());
+  if (property == Property::Text) {
+    ::SetWindowTextW(hwnd_, Text().c_str());
+    ReportAccessibleChange();
+  }
   RECT old;
   ::GetClientRect(hwnd_, &old);
   const TSize size = NativeSize();

@@ -9,6 +9,7 @@
 #include "platform/Panel.h"
 #include "platform/SpeedButton.h"
 #include "platform/Timer.h"
+#include "platform/win32/Announcement.h"
 #include "platform/win32/ComboBoxControl.h"
 #include "platform/win32/EditControl.h"
 #include "platform/win32/FormWindow.h"
@@ -91,12 +92,14 @@ void Win32Toolkit::RunMessageLoop(TForm& mainForm) {
   mainForm.Show();
   MSG message;
   while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (window.HandleTabKey(message)) continue;
+    if (window.HandleTabKey(message) || keys_.Deliver(mainForm, window.Hwnd(), message)) continue;
     window.Hints().Relay(message);
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
   }
 }
+
+void Win32Toolkit::Announce(TForm& form, const std::string& text) { win32::Announce(WindowOf(form).Hwnd(), text); }
 
 void Win32Toolkit::Terminate() { ::PostQuitMessage(0); }
 

@@ -9,6 +9,7 @@
 #include "platform/Toolkit.h"
 #include "platform/WinApi.h"
 #include "platform/win32/Fonts.h"
+#include "platform/win32/Keys.h"
 #include "platform/win32/Tooltips.h"
 
 #include <windows.h>
@@ -49,6 +50,8 @@ class Win32Toolkit final : public Toolkit, public WinApi {
   void EmptyClipboard() override;
   void SetClipboardText(const std::string& text) override;
   void CloseClipboard() override;
+  bool GrabGlobalKey(TForm& form, TShortcut key) override { return keys_.Grab(form, key); }
+  void Announce(TForm& form, const std::string& text) override;
   bool RunColorDialog(ColorDialogRequest& request) override;
   void ShowMessageBox(const std::string& caption, const std::string& text, BoxIcon icon) override;
 
@@ -85,6 +88,7 @@ class Win32Toolkit final : public Toolkit, public WinApi {
   FontCache fonts_;
   HintSettings hints_;
   FormWindow* mainForm_ = nullptr;
+  Keys keys_;
 };
 
 }  // namespace platform::win32

@@ -233,6 +233,47 @@ int Accessible() {
   return 0;
 }
 
+// What a screen reader's hook receives from the program: each name, value or state change of its
+// windows' objects, with the name the object then has, for `seconds`.
+void CALLBACK Heard(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD) {
+  if (object != OBJID_CLIENT || child != CHILDID_SELF) return;
+  const char* kind = event == EVENT_OBJECT_NAMECHANGE    ? "name"
+                     : event == EVENT_OBJECT_VALUECHANGE ? "value"
+                     : event == EVENT_OBJECT_STATECHANGE ? "state"
+                                                         : nullptr;
+  if (!kind) return;
+  std::string record = "event" + Field("kind", kind) + Field("hwnd", Hex(reinterpret_cast<UINT_PTR>(window)));
+  if (IAccessible* accessible = ObjectOf(window)) {
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR text = nullptr;
+    accessible->get_accName(self, &text);
+    record += Field("name", Escape(Taken(text)));
+    accessible->Release();
+  }
+  Emit(record);
+}
+
+int Events(double seconds) {
+  const HWND main = FindMainWindow();
+  if (!main) return 1;
+  DWORD process = 0;
+  GetWindowThreadProcessId(main, &process);
+  const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_STATECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr, Heard,
+                                             process, 0, WINEVENT_OUTOFCONTEXT);
+  if (!hook) return 1;
+  Emit("listening");
+  const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(seconds * 1000);
+  for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  }
+  UnhookWinEvent(hook);
+  return 0;
+}
+
 int DoDefault(const wchar_t* hwnd) {
   const HWND window = reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::wcstoull(hwnd, nullptr, 16)));
   IAccessible* object = ObjectOf(window);
@@ -412,7 +453,7 @@ int SaveLoop(const std::wstring& path, const std::wstring& first, const std::wst
 }
 
 int Usage() {
-  std::fputs("usage: tambrel_probe list | boxes | accessible | do-default HWND | hint | open-list | monitors | close"
+  std::fputs("usage: tambrel_probe list | boxes | accessible | do-default HWND | events SECONDS | hint | open-list | monitors | close"
              " | press CAPTION BUTTON | clipboard | lock-clipboard SECONDS | lock-file PATH SECONDS | hold-desktop | save-loop PATH A B\n",
              stderr);
   return 2;
@@ -428,6 +469,7 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"boxes" && argc == 2) return ListBoxes();
   if (command == L"accessible" && argc == 2) return Accessible();
   if (command == L"do-default" && argc == 3) return DoDefault(argv[2]);
+  if (command == L"events" && argc == 3) return Events(std::wcstod(argv[2], nullptr));
   if (command == L"hint" && argc == 2) return Hint();
   if (command == L"open-list" && argc == 2) return OpenList();
   if (command == L"monitors" && argc == 2) return Monitors();
