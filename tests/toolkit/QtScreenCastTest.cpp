@@ -210,36 +210,62 @@ TEST_F(QtRestoreTokenTest, SavedForTheUserAloneAndReadBack) {
   EXPECT_EQ(platform::qt::ReadRestoreToken(driver->Desktop(), path.string()), token);
 
   // The next token replaces it, and a file opened to others is closed again.
+  const std::string second = "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D";
   ::chmod(path.c_str(), 0644);
-  ASSERT_TRUE(platform::qt::SaveRestoreToken(driver->Desktop(), path.string(), "second"));
+  ASSERT_TRUE(platform::qt::SaveRestoreToken(driver->Desktop(), path.string(), second));
   EXPECT_EQ(Mode(path), fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(platform::qt::ReadRestoreToken(driver->Desktop(), path.string()), "second");
+  EXPECT_EQ(platform::qt::ReadRestoreToken(driver->Desktop(), path.string()), second);
   EXPECT_FALSE(platform::qt::SaveRestoreToken(driver->Desktop(), path.string(), "two words"));
-  EXPECT_EQ(platform::qt::ReadRestoreToken(driver->Desktop(), path.string()), "second");
+  EXPECT_FALSE(platform::qt::SaveRestoreToken(driver->Desktop(), path.string(), "token"));
+  EXPECT_EQ(platform::qt::ReadRestoreToken(driver->Desktop(), path.string()), second);
+
+  platform::qt::ForgetRestoreToken(path.string());
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_EQ(platform::qt::ReadRestoreToken(driver->Desktop(), path.string()), "");
 }
 
-TEST_F(QtRestoreTokenTest, OnlyARegularFileHoldingOneShortWordIsAToken) {
+TEST_F(QtRestoreTokenTest, ForgettingALinkLeavesWhatItPointsTo) {
   const fs::path real = folder / "real";
-  Write(real, "token");
+  Write(real, "6f1c2a9e-54b3-4c1e-9d2f-0a7b8c9d0e1f\n");
+  fs::create_symlink(real, folder / "link");
+  fs::create_directory(folder / "folder");
+  platform::qt::ForgetRestoreToken((folder / "link").string());
+  platform::qt::ForgetRestoreToken((folder / "folder").string());
+  EXPECT_FALSE(fs::is_symlink(folder / "link"));
+  EXPECT_TRUE(fs::exists(real));
+  EXPECT_TRUE(fs::is_directory(folder / "folder"));
+}
+
+// The portal refuses a token not of its form with an error, at every start: such a file is none.
+TEST_F(QtRestoreTokenTest, OnlyARegularFileHoldingOneUuidIsAToken) {
+  const std::string uuid = "6f1c2a9e-54b3-4c1e-9d2f-0a7b8c9d0e1f";
+  const fs::path real = folder / "real";
+  Write(real, uuid);
   fs::create_symlink(real, folder / "link");
   ::mkfifo((folder / "pipe").c_str(), 0600);
   fs::create_directory(folder / "folder");
-  Write(folder / "long", std::string(257, 'a'));
+  Write(folder / "newline", uuid + "\n");
+  Write(folder / "upper", "6F1C2A9E-54B3-4C1E-9D2F-0A7B8C9D0E1F");
+  Write(folder / "word", "token");
   Write(folder / "longest", std::string(100000, 'a'));
-  Write(folder / "spaced", "two words\n");
-  Write(folder / "lines", "one\ntwo\n");
+  Write(folder / "lines", uuid + "\n" + uuid + "\n");
   Write(folder / "empty", "");
-  Write(folder / "newline", "token\n");
-  Write(folder / "longish", std::string(256, 'a'));
+  Write(folder / "short", uuid.substr(1));
+  Write(folder / "longer", uuid + "0");
+  Write(folder / "nothex", "6f1c2a9e-54b3-4c1e-9d2f-0a7b8c9d0e1g");
+  Write(folder / "dashes", "6f1c2a9e54b3-4c1e-9d2f-0a7b8c9d0e1f-");
+  Write(folder / "braced", "{6f1c2a9e-54b3-4c1e-9d2f-0a7b8c9d0e}");
   struct Case {
     const char* name;
     std::string expected;
   };
   const Case cases[] = {
-      {"real", "token"}, {"newline", "token"}, {"longish", std::string(256, 'a')},
-      {"link", ""},      {"pipe", ""},         {"folder", ""},
-      {"long", ""},      {"longest", ""},      {"spaced", ""},
-      {"lines", ""},     {"empty", ""},        {"missing", ""},
+      {"real", uuid},  {"newline", uuid}, {"upper", "6F1C2A9E-54B3-4C1E-9D2F-0A7B8C9D0E1F"},
+      {"link", ""},    {"pipe", ""},      {"folder", ""},
+      {"word", ""},    {"longest", ""},   {"lines", ""},
+      {"empty", ""},   {"short", ""},     {"longer", ""},
+      {"nothex", ""},  {"dashes", ""},    {"braced", ""},
+      {"missing", ""},
   };
   for (const Case& c : cases)
     EXPECT_EQ(platform::qt::ReadRestoreToken(driver->Desktop(), (folder / c.name).string()), c.expected) << c.name;
