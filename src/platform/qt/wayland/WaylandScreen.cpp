@@ -355,8 +355,11 @@ void WaylandScreen::Stop() {
   DialogUp(false);
   if (attempt_) attempt_.release()->deleteLater();
   streams_.reset();
+  // Not to a portal that has gone: the call would start a new one, and with it a new dialog.
   if (!session_.isEmpty() && bus_) {
-    bus_->call(QDBusMessage::createMethodCall(kPortal, session_, kSession, QStringLiteral("Close")), QDBus::NoBlock);
+    QDBusMessage close = QDBusMessage::createMethodCall(kPortal, session_, kSession, QStringLiteral("Close"));
+    close.setAutoStartService(false);
+    bus_->call(close, QDBus::NoBlock);
   }
   session_.clear();
 }
