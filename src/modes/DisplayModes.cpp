@@ -70,6 +70,7 @@ void TForm1::Panel_miniClick() {
   Panel_mini.SetCaption(MiniMode ? "maxi" : "mini");
   ShowDetailControls(!MiniMode);
   SetHeight(MiniMode ? MiniHeight : MaxiHeight);
+  if (!ApplyingSettings) SaveDisplayModes();
 }
 
 void TForm1::Panel_sombreClick() {
@@ -92,12 +93,14 @@ void TForm1::Panel_sombreClick() {
     p->SetFontColor(theme.PanelText);
     p->SetColor(theme.PanelBackground);
   }
+  if (!ApplyingSettings) SaveDisplayModes();
 }
 
 void TForm1::ComboBox1Change() {
   ScalePercent = StrToInt(ComboBox1.Text());
   UpdateCaption();
   ResetHeights();
+  SaveDisplayModes();
   // Moving the focus into Edit1 empties it and pauses sampling, as any entry into it does.
   Edit1.SetFocus();
 }
