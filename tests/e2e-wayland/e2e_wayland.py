@@ -385,6 +385,11 @@ def test_kde_position(run, checks):
     close_no_picture_message(checks, program, CLEAR_POINTS[0])
     for index in (0, 3, 7, 4, 5):
         check_position(checks, program, CLEAR_POINTS[index], f"field {index}")
+    # The right columns of the program's own window count as outside it: an X11 window, read through X11.
+    left, top, width, height = program.window().client
+    point = (left + width - 5, top + height // 2)
+    colour = desktop.shot(*point, 1, 1).pixel(*point)
+    check_readout(checks, program, point, colour, "the program's own window, below its sampling margin")
     checks.equal("the message shown once", program.boxes(), [])
     checks.equal("no second sharing dialog", kde_session.share_dialog(), None)
     checks.equal("exit code", program.close(), 0)
