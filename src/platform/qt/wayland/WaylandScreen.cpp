@@ -76,7 +76,16 @@ bool WaylandScreen::ReadPointer(TPoint& logical) {
     Tell(Explanation("le bureau partage la position du pointeur, mais pas l'image de l'écran",
                      "la couleur affichée n'est pas celle de l'écran"));
   }
-  return streams_->ReadPointer(logical);
+  // Over the program's own window XWayland gives the place, live, and X11 the pixels: the streams
+  // are not wanted then.
+  TPoint place;
+  const bool shared = streams_->ReadPointer(place) == PointerPlace::Shared;
+  const QWidget* owner = owner_();
+  const bool own = shared && owner && owner->frameGeometry().contains(place.X, place.Y);
+  streams_->SetWanted(!own);
+  if (!shared || own) return false;
+  logical = place;
+  return true;
 }
 
 TColor WaylandScreen::Read(int x, int y) { return Delivering() ? streams_->Read(x, y) : CLR_INVALID; }
