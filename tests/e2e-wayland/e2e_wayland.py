@@ -286,14 +286,18 @@ def test_unshared_monitor(run, checks):
     desktop.show_colours(0, 4, COLOURS)
     desktop.show_colours(1, 4, SECOND_COLOURS)
     program, _window = start_shared(run, rows=1)
-    check_readout(checks, program, CLEAR_POINTS[3], COLOURS[3], "field 3 of the shared monitor")
-    wait_text(program, "Edit2", hex_text(COLOURS[3]), timeout=10)
-    shown, kept = readout(program), captured(program)
-
     x, y = CLEAR_POINTS[4]
     desktop.move(1280 + x, y)
+    # Its OK button is pressed with the pointer, on the shared monitor.
     one_message(checks, program, "that the monitor is not shared, and how to share it or forget the choice",
                 ("écran", "partage", "screencast-token"))
+
+    check_readout(checks, program, CLEAR_POINTS[3], COLOURS[3], "field 3 of the shared monitor")
+    wait_text(program, "Edit2", hex_text(COLOURS[3]), timeout=10)
+    kept = captured(program)
+    # Shown, not yet captured: a pointer taken as resting there would capture it.
+    check_readout(checks, program, CLEAR_POINTS[0], COLOURS[0], "field 0 of the shared monitor")
+    shown = readout(program)
     desktop.move(1280 + x + 40, y + 30)
     rest_longer_than_the_delay()
     checks.equal("on the second monitor, the readout stays as it was", readout(program), shown)
@@ -301,6 +305,7 @@ def test_unshared_monitor(run, checks):
     checks.equal("the message shown once", program.boxes(), [])
 
     check_readout(checks, program, CLEAR_POINTS[7], COLOURS[7], "field 7, back on the shared monitor")
+    wait_text(program, "Edit2", hex_text(COLOURS[7]), timeout=10)
     checks.equal("the message shown once", program.boxes(), [])
     checks.equal("exit code", program.close(), 0)
 

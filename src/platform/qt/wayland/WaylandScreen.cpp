@@ -51,6 +51,20 @@ std::string Explanation(const char* why, const char* elsewhere) {
          ".\n\nSeules les fenêtres X11 restent lisibles ; ailleurs, " + elsewhere + ".";
 }
 
+// Where the dialog is not asked again, the user forgets the choice by removing the token.
+std::string UnsharedExplanation() {
+  std::string text =
+      "Le pointeur est sur un écran que le bureau ne partage pas avec Tambrel : il n'a pas été choisi dans la "
+      "fenêtre de partage d'écran du bureau. Sur cet écran, Tambrel ne lit ni la position ni la couleur, et ne "
+      "récupère rien.\n\nPour le lire aussi, choisissez tous les écrans dans cette fenêtre.";
+  const std::string token = RestoreTokenPath();
+  if (!token.empty()) {
+    text += " Le choix fait est retenu, et la fenêtre ne revient pas d'elle-même : pour la revoir, fermez Tambrel, "
+            "supprimez le fichier\n" + token + "\npuis relancez Tambrel.";
+  }
+  return text;
+}
+
 const char* const kNothingRead = "Tambrel ne lit ni la position ni la couleur, et ne récupère rien";
 const char* const kComesBack =
     "\n\nTambrel reprend le partage de lui-même, sans redémarrer, dès que le bureau le permet.";
@@ -102,17 +116,35 @@ bool WaylandScreen::Delivering() {
   return phase_ == Phase::Sharing;
 }
 
-// The pointer's place without the picture is still right: it is shown, and only the colour is said to be wrong.
+// The pointer's place without the picture is still right: it is shown, and only the colour is said
+// to be wrong. Its place on a monitor that was not shared is unknown: nothing there is a reading.
 WaylandScreen::Pointer WaylandScreen::ReadPointer(TPoint& logical) {
-  if (!Delivering() || !streams_->ReadPointer(logical)) return Pointer::Untold;
+  if (!Delivering()) return Pointer::Untold;
+  TPoint place;
+  const PointerPlace where = streams_->ReadPointer(place);
+  if (where == PointerPlace::Waiting) return Pointer::Untold;
   // Sharing works again: a later failure is news.
   told_ = false;
   delivered_ = true;
+  if (where == PointerPlace::Unshared) {
+    if (!unsharedTold_) {
+      unsharedTold_ = true;
+      Tell(UnsharedExplanation());
+    }
+    return Pointer::Unshared;
+  }
+  // Over the program's own window XWayland gives the place, live, and X11 the pixels: the streams
+  // are not wanted then.
+  const FormWindow* owner = owner_();
+  const bool own = owner && owner->Window()->frameGeometry().contains(place.X, place.Y);
+  streams_->SetWanted(!own);
+  if (own) return Pointer::Untold;
   if (!pictureMissingTold_ && streams_->PictureMissing()) {
     pictureMissingTold_ = true;
     Tell(Explanation("le bureau partage la position du pointeur, mais pas l'image de l'écran",
                      "la couleur affichée (255,255,255) n'est pas celle de l'écran"));
   }
+  logical = place;
   return Pointer::Shown;
 }
 
