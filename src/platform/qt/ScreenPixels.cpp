@@ -93,7 +93,7 @@ bool ScreenPixels::Connect() {
   return true;
 }
 
-bool ScreenPixels::QueryPointer(TPoint& logical, bool& overWindow) {
+void ScreenPixels::QueryPointer(TPoint& logical, bool& overWindow) {
   QPoint physical;
   bool read = false;
   overWindow = true;
@@ -109,17 +109,18 @@ bool ScreenPixels::QueryPointer(TPoint& logical, bool& overWindow) {
   }
   const QPoint position = read ? LogicalPoint(physical) : QCursor::pos();
   logical = {position.x(), position.y()};
-  return true;
 }
 
 bool ScreenPixels::ReadPointer(TPoint& logical) {
   bool overWindow;
-  return QueryPointer(logical, overWindow);
+  QueryPointer(logical, overWindow);
+  return true;
 }
 
 bool ScreenPixels::ReadPointerOverWindow(TPoint& logical) {
   bool overWindow;
-  return QueryPointer(logical, overWindow) && overWindow;
+  QueryPointer(logical, overWindow);
+  return overWindow;
 }
 
 TColor ScreenPixels::Read(int x, int y) {

@@ -35,7 +35,7 @@ class ScreenPixels {
 
  private:
   bool Connect();
-  bool QueryPointer(TPoint& logical, bool& overWindow);
+  void QueryPointer(TPoint& logical, bool& overWindow);
   TColor ReadWindowAt(int x, int y);
   TColor ReadWindow(std::uint32_t window, int x, int y);
 

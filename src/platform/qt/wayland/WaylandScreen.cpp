@@ -45,6 +45,10 @@ constexpr uint kCancelled = 1;
 // The signals that tell why a stream ended come by D-Bus, the end itself by PipeWire: the cause is
 // named once both have had the time to arrive.
 constexpr int kEndCauseWaitMs = 500;
+// A sharing that has just ended may not start again at once, as the desktop's side of it may still
+// be going, or coming back: a failed start is tried again a few times, each wait twice the last.
+constexpr int kRestartTries = 3;
+constexpr int kRestartWaitMs = 1000;
 
 std::string Explanation(const char* why, const char* elsewhere) {
   return std::string("Sur ce bureau, Tambrel ne peut pas lire les couleurs de l'écran : ") + why +
@@ -126,6 +130,7 @@ WaylandScreen::Pointer WaylandScreen::ReadPointer(TPoint& logical) {
   // Sharing works again: a later failure is news.
   told_ = false;
   delivered_ = true;
+  restartsLeft_ = 0;
   if (where == PointerPlace::Unshared) {
     if (!unsharedTold_) {
       unsharedTold_ = true;
@@ -223,7 +228,8 @@ void WaylandScreen::SelectSources(bool withToken) {
 }
 
 void WaylandScreen::StartSharing() {
-  const QString parent = QStringLiteral("x11:%1").arg(owner_()->Window()->winId(), 0, 16);
+  const FormWindow* owner = owner_();
+  const QString parent = owner ? QStringLiteral("x11:%1").arg(owner->Window()->winId(), 0, 16) : QString();
   DialogUp(true);
   Request(QStringLiteral("Start"), {QVariant::fromValue(QDBusObjectPath(session_)), parent}, {},
           [this](const QVariantMap& results) {
@@ -324,6 +330,13 @@ void WaylandScreen::Fail(Failure failure) {
   phase_ = Phase::Failed;
   retry_ = false;
   WatchPipeWire();
+  if (restartsLeft_ > 0 && failure != Failure::Refused && failure != Failure::NoPointer) {
+    const int wait = kRestartWaitMs << (kRestartTries - restartsLeft_);
+    --restartsLeft_;
+    QTimer::singleShot(wait, &context_, [this] {
+      if (phase_ == Phase::Failed) retry_ = true;
+    });
+  }
   if (told_) return;
   told_ = true;
   const char* why = "";
@@ -359,6 +372,7 @@ void WaylandScreen::Ended(Failure cause) {
   Stop();
   phase_ = Phase::Idle;
   retry_ = true;
+  restartsLeft_ = kRestartTries;
   if (told_) return;
   told_ = true;
   endCause_ = cause;

@@ -84,6 +84,8 @@ class WaylandScreen {
   bool tokenSent_ = false;
   // The streams have given the pointer since they started.
   bool delivered_ = false;
+  // Starts left to try, after an end, before waiting for a comeback.
+  int restartsLeft_ = 0;
   // Topmost was dropped while the desktop's dialog may be up.
   bool lowered_ = false;
   std::optional<Failure> endCause_;
