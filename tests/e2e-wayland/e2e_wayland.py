@@ -361,7 +361,9 @@ def test_sharing_ended(run, checks):
     program, _window = start_shared(run)
     check_readout(checks, program, CLEAR_POINTS[3], COLOURS[3], "field 3")
     kill_bus_service(desktop, "org.freedesktop.impl.portal.desktop.gnome")
-    one_message(checks, program, "that the sharing has ended, and comes back by itself", ("partage", "reprend"))
+    message = one_message(checks, program, "that the sharing has ended, and comes back by itself",
+                          ("partage", "reprend"))
+    checks.true("the message does not blame PipeWire, which still runs", "PipeWire" not in message, message)
     for index in (0, 7, 4):
         check_readout(checks, program, CLEAR_POINTS[index], COLOURS[index], f"field {index} after the end")
     checks.equal("no sharing dialog", share_dialog(), None)

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <string_view>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QDBusArgument>
@@ -90,6 +92,20 @@ std::string PipeWireSocket() {
   const char* name = std::getenv("PIPEWIRE_REMOTE");
   if (!folder || folder[0] != '/') return {};
   return std::string(folder) + "/" + (name && name[0] && !std::strchr(name, '/') ? name : "pipewire-0");
+}
+
+// A PipeWire server that has gone leaves its socket behind, unanswered.
+bool PipeWireAnswers() {
+  const std::string path = PipeWireSocket();
+  sockaddr_un address{};
+  if (path.empty() || path.size() >= sizeof address.sun_path) return false;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (probe < 0) return false;
+  const bool answers = ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(probe);
+  return answers;
 }
 
 ino_t SocketInode(const std::string& path) {
@@ -379,14 +395,18 @@ void WaylandScreen::Ended(Failure cause) {
   QTimer::singleShot(kEndCauseWaitMs, &context_, [this] { TellEnd(); });
 }
 
+// A portal gone is the cause; else a PipeWire that no longer answers, though the desktop then closes
+// the session too; else the desktop ended the stream, or its portal's backend, gone with it.
 void WaylandScreen::TellEnd() {
+  Failure cause = endCause_.value_or(Failure::Ended);
+  if (cause != Failure::PortalGone) cause = PipeWireAnswers() ? Failure::Closed : Failure::Ended;
   const char* why = "";
-  switch (endCause_.value_or(Failure::Ended)) {
+  switch (cause) {
     case Failure::PortalGone:
       why = "le portail de partage d'écran du bureau (xdg-desktop-portal) s'est arrêté";
       break;
     case Failure::Closed:
-      why = "le bureau a mis fin au partage de l'écran";
+      why = "le bureau ou son portail de partage d'écran a mis fin au partage de l'écran";
       break;
     default:
       why = "le flux d'images de l'écran (PipeWire) s'est arrêté";
