@@ -62,8 +62,7 @@ struct ScreenCastStreams::Stream {
   pw_buffer* held = nullptr;
   std::optional<FrameBytes> frame;
   int keptFile = -1;
-  // The pointer's newest news on this stream: none yet, here, or gone elsewhere.
-  enum class News { None, Here, Gone } news = News::None;
+  StreamNews news = StreamNews::None;
   PictureWait wait;
 
   // A renegotiation passes through PAUSED: only an error or a lost connection ends the sharing
@@ -156,10 +155,10 @@ struct ScreenCastStreams::Stream {
           timespec rest{0, std::chrono::duration_cast<std::chrono::nanoseconds>(kRestAfter).count()};
           pw_loop_update_timer(pw_thread_loop_get_loop(owner->loop_), owner->restTimer_, &rest, nullptr, false);
         }
-        news = News::Here;
+        news = StreamNews::Here;
         wait.PointerCame(now);
       } else {
-        news = News::Gone;
+        news = StreamNews::Gone;
         if (ours) {
           owner->pointerStream_.reset();
           steer = true;
@@ -326,17 +325,22 @@ void ScreenCastStreams::SetWanted(bool wanted) {
   pw_thread_loop_unlock(loop_);
 }
 
+PointerPlace PlaceOfPointer(std::span<const StreamNews> news, std::optional<std::size_t> holder, bool told) {
+  if (holder && *holder < news.size()) return told ? PointerPlace::Shared : PointerPlace::Waiting;
+  const bool gone = !news.empty() && std::all_of(news.begin(), news.end(),
+                                                 [](StreamNews word) { return word == StreamNews::Gone; });
+  return gone ? PointerPlace::Unshared : PointerPlace::Waiting;
+}
+
 PointerPlace ScreenCastStreams::ReadPointer(TPoint& logical) {
   const std::lock_guard lock(mutex_);
-  if (pointerStream_ && *pointerStream_ < streams_.size()) {
-    if (!streams_[*pointerStream_]->wait.PointerTold(PictureWait::Clock::now())) return PointerPlace::Waiting;
-    logical = pointer_;
-    return PointerPlace::Shared;
-  }
-  const bool gone = !streams_.empty() && std::all_of(streams_.begin(), streams_.end(), [](const auto& stream) {
-    return stream->news == Stream::News::Gone;
-  });
-  return gone ? PointerPlace::Unshared : PointerPlace::Waiting;
+  std::vector<StreamNews> news;
+  for (const auto& stream : streams_) news.push_back(stream->news);
+  const bool told = pointerStream_ && *pointerStream_ < streams_.size() &&
+                    streams_[*pointerStream_]->wait.PointerTold(PictureWait::Clock::now());
+  const PointerPlace place = PlaceOfPointer(news, pointerStream_, told);
+  if (place == PointerPlace::Shared) logical = pointer_;
+  return place;
 }
 
 bool ScreenCastStreams::PictureMissing() {

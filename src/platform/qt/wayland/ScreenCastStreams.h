@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include <spa/utils/hook.h>
@@ -43,6 +44,12 @@ enum class PointerPlace {
   // that was not shared (or hidden by the desktop).
   Unshared,
 };
+
+// Each stream's newest word on the pointer: none yet, on its monitor, or off it.
+enum class StreamNews { None, Here, Gone };
+// The place from every stream's word: Shared on the stream that last said here (`holder`) once
+// its picture is no longer awaited (`told`), Unshared once every stream says off.
+PointerPlace PlaceOfPointer(std::span<const StreamNews> news, std::optional<std::size_t> holder, bool told);
 
 class ScreenCastStreams {
  public:
