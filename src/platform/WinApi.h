@@ -17,6 +17,10 @@ inline constexpr unsigned SWP_NOSIZE = 0x0001;
 inline constexpr unsigned SWP_NOMOVE = 0x0002;
 inline constexpr unsigned SWP_NOACTIVATE = 0x0010;
 inline constexpr TColor CLR_INVALID = 0xFFFFFFFF;
+// GetLastError after a GetCursorPos that failed because the pointer is where the backend knows it
+// cannot see it, which the backend has told the user about itself. An application's own code, as
+// Windows reserves bit 29 for them.
+inline constexpr unsigned ERROR_POINTER_UNSEEN = 0x20000001;
 
 class WinApi {
  public:

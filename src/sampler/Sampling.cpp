@@ -16,6 +16,9 @@ void TForm1::Timer1Timer() {
   try {
     pointer = App().Mouse.CursorPos();
   } catch (const EOSError& error) {
+    // Where the pointer is known to be out of sight, as on a monitor the desktop does not share,
+    // the tick skips as it does when the second read fails; the backend has said why, once.
+    if (error.ErrorCode == ERROR_POINTER_UNSEEN) return;
     // Ticks go on while the box is open, and the pointer can stay unreadable for as long as the
     // desktop is locked: report an episode once, and never stack a second box on the first.
     if (PointerErrorReported || PointerErrorBoxOpen) return;

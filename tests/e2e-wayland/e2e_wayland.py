@@ -14,6 +14,7 @@ The program asks the portal at its first tick, once the pointer has been over it
 import argparse
 import itertools
 import os
+import signal
 import stat
 import sys
 import time
@@ -28,7 +29,7 @@ if __name__ == "__main__":
     _own_session_bus()
 
 from gnome_session import GnomeDesktop, share_dialog  # noqa: E402
-from wayland_session import remember_ticked  # noqa: E402
+from wayland_session import V, remember_ticked  # noqa: E402
 import kde_session  # noqa: E402
 from linux_desktop import Failure, Program, wait_until  # noqa: E402
 from e2e import (SKIPPED, TestRun, commonest_colour, controls, run_checked, settings_file,  # noqa: E402
@@ -106,7 +107,15 @@ def test_sampling(run, checks):
     start_sampling(desktop, program)
     wait_until("the sharing dialog", share_dialog, timeout=30, interval=0.1)
     checks.true("'Remember this selection' ticked by default", remember_ticked(share_dialog()))
+    try:
+        wait_until("the window not above the sharing dialog", lambda: not program.window().topmost, timeout=5)
+    except Failure:
+        checks.true("not always on top while the sharing dialog shows", not program.window().topmost)
     desktop.answer_share_dialog()
+    try:
+        wait_until("the window always on top again", lambda: program.window().topmost, timeout=5)
+    except Failure:
+        checks.true("always on top again after the sharing dialog", program.window().topmost)
 
     screen = desktop.shot(0, 0, 1280, 800)
     for index, point in CLEAR_POINTS.items():
@@ -223,12 +232,144 @@ def test_cancelled(run, checks):
     start_sampling(desktop, program)
     check_readout(checks, program, spot, colour, "an X11 window")
     wait_text(program, "Edit2", hex_text(colour), timeout=10)
+    kept = captured(program)
+    # Over a native window XWayland keeps the place where the pointer left its last window: that
+    # place is shown no more, and its colour is not captured again as if read there.
+    shown = readout(program)
     desktop.move(*CLEAR_POINTS[7])
-    time.sleep(1)
+    rest_longer_than_the_delay()
+    checks.equal("over a native window, the readout stays as it was", readout(program), shown)
+    checks.equal("over a native window, nothing captured", captured(program), kept)
     checks.equal("the message shown once", program.boxes(), [])
     checks.equal("no token after a cancel", token_files(run), [])
     checks.equal("exit code", program.close(), 0)
     checks.equal("settings file", program.settings(), settings_file("2000", "maxi", "clair", "0"))
+
+
+def captured(program):
+    found = controls(program.window())
+    return tuple(found[name].text for name in ("Edit1", "Edit2"))
+
+
+def rest_longer_than_the_delay():
+    """Long enough for the 2 s delay to have captured twice over: what is checked then is that nothing came."""
+    time.sleep(4.5)
+
+
+def bus_service_pid(desktop, name):
+    return desktop.bus.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                            "GetConnectionUnixProcessID", V("(s)", (name,)))[0]
+
+
+def kill_bus_service(desktop, name):
+    """Kills the process that owns `name` on the session bus, and waits until the name has gone."""
+    os.kill(bus_service_pid(desktop, name), signal.SIGKILL)
+    wait_until(f"{name} to go", lambda: not desktop.bus.has_owner(name), timeout=10)
+
+
+def one_message(checks, program, what, words, timeout=15):
+    """Waits for the program's message box, checks that it names the cause (`words` all in it), and closes it."""
+    box = wait_until("the program's message box", lambda: program.boxes(), timeout=timeout, interval=0.1)[0]
+    message = " ".join(box.labels())
+    print(f"the message: {message!r}")
+    checks.equal("message box caption", box.text, "Tambrel")
+    checks.true(f"the message says {what}", all(word in message for word in words), message)
+    program.press("Tambrel", "OK")
+    wait_until("the message box to close", lambda: not program.boxes(), timeout=10)
+    return message
+
+
+def test_unshared_monitor(run, checks):
+    """Two monitors, the first alone shared: on the second the pointer is where the program cannot
+    see it, so it shows and captures nothing there, and says once why and how to share it."""
+    desktop = run.desktop
+    desktop.show_colours(0, 4, COLOURS)
+    desktop.show_colours(1, 4, SECOND_COLOURS)
+    program, _window = start_shared(run, rows=1)
+    x, y = CLEAR_POINTS[4]
+    desktop.move(1280 + x, y)
+    # Its OK button is pressed with the pointer, on the shared monitor.
+    one_message(checks, program, "that the monitor is not shared, and how to share it or forget the choice",
+                ("écran", "partage", "screencast-token"))
+
+    check_readout(checks, program, CLEAR_POINTS[3], COLOURS[3], "field 3 of the shared monitor")
+    wait_text(program, "Edit2", hex_text(COLOURS[3]), timeout=10)
+    kept = captured(program)
+    # Shown, not yet captured: a pointer taken as resting there would capture it.
+    check_readout(checks, program, CLEAR_POINTS[0], COLOURS[0], "field 0 of the shared monitor")
+    shown = readout(program)
+    desktop.move(1280 + x + 40, y + 30)
+    rest_longer_than_the_delay()
+    checks.equal("on the second monitor, the readout stays as it was", readout(program), shown)
+    checks.equal("on the second monitor, nothing captured", captured(program), kept)
+    checks.equal("the message shown once", program.boxes(), [])
+
+    check_readout(checks, program, CLEAR_POINTS[7], COLOURS[7], "field 7, back on the shared monitor")
+    wait_text(program, "Edit2", hex_text(COLOURS[7]), timeout=10)
+    checks.equal("the message shown once", program.boxes(), [])
+    checks.equal("exit code", program.close(), 0)
+
+
+def test_portal_killed(run, checks):
+    """The portal killed while its dialog shows: the program says so once, and goes on."""
+    desktop = run.desktop
+    desktop.show_colours(0, 4, COLOURS)
+    program = run.launch()
+    program.wait_shown()
+    start_sampling(desktop, program)
+    wait_until("the sharing dialog", share_dialog, timeout=30, interval=0.1)
+    kill_bus_service(desktop, "org.freedesktop.portal.Desktop")
+    one_message(checks, program, "that the portal has gone", ("portail", "arrêté"))
+    desktop.move(*CLEAR_POINTS[0])
+    time.sleep(2)
+    checks.equal("the message shown once", program.boxes(), [])
+    checks.equal("the portal not started again by the program", desktop.bus.has_owner("org.freedesktop.portal.Desktop"),
+                 False)
+    checks.true("always on top again", program.window().topmost)
+    checks.equal("exit code", program.close(), 0)
+
+
+def test_token_replaced(run, checks):
+    """A token file the portal would refuse: one dialog, a new token in its place, and none at the next start."""
+    desktop = run.desktop
+    desktop.show_colours(0, 4, COLOURS)
+    folder = desktop.folder / "state" / "tambrel"
+    folder.mkdir(parents=True, mode=0o700)
+    (folder / "screencast-token").write_text("not-a-token-of-the-portal\n")
+    (folder / "screencast-token").chmod(0o600)
+    program, _window = start_shared(run)
+    check_readout(checks, program, CLEAR_POINTS[3], COLOURS[3], "field 3")
+    checks.equal("no message", program.boxes(), [])
+    checks.equal("exit code of the first start", program.close(), 0)
+    check_token(checks, run)
+    token = (folder / "screencast-token").read_text().strip()
+    checks.true("the token replaced by one of the portal's", token != "not-a-token-of-the-portal", token)
+
+    program = run.launch()
+    program.wait_shown()
+    start_sampling(desktop, program)
+    check_readout(checks, program, CLEAR_POINTS[0], COLOURS[0], "field 0 at the second start")
+    checks.equal("no sharing dialog at the second start", share_dialog(), None)
+    checks.equal("exit code of the second start", program.close(), 0)
+
+
+def test_sharing_ended(run, checks):
+    """The sharing ended from outside (the desktop's portal killed): the program says so once, and
+    samples again without a restart and without a dialog, on its token."""
+    desktop = run.desktop
+    desktop.show_colours(0, 4, COLOURS)
+    program, _window = start_shared(run)
+    check_readout(checks, program, CLEAR_POINTS[3], COLOURS[3], "field 3")
+    kill_bus_service(desktop, "org.freedesktop.impl.portal.desktop.gnome")
+    message = one_message(checks, program, "that the sharing has ended, and comes back by itself",
+                          ("partage", "reprend"))
+    checks.true("the message does not blame PipeWire, which still runs", "PipeWire" not in message, message)
+    for index in (0, 7, 4):
+        check_readout(checks, program, CLEAR_POINTS[index], COLOURS[index], f"field {index} after the end")
+    checks.equal("no sharing dialog", share_dialog(), None)
+    checks.equal("the message shown once", program.boxes(), [])
+    checks.equal("exit code", program.close(), 0)
+    check_token(checks, run)
 
 
 def test_kde_position(run, checks):
@@ -251,6 +392,11 @@ def test_kde_position(run, checks):
     close_no_picture_message(checks, program, CLEAR_POINTS[0])
     for index in (0, 3, 7, 4, 5):
         check_position(checks, program, CLEAR_POINTS[index], f"field {index}")
+    # The right columns of the program's own window count as outside it: an X11 window, read through X11.
+    left, top, width, height = program.window().client
+    point = (left + width - 5, top + height // 2)
+    colour = desktop.shot(*point, 1, 1).pixel(*point)
+    check_readout(checks, program, point, colour, "the program's own window, below its sampling margin")
     checks.equal("the message shown once", program.boxes(), [])
     checks.equal("no second sharing dialog", kde_session.share_dialog(), None)
     checks.equal("exit code", program.close(), 0)
@@ -327,7 +473,7 @@ class Run(TestRun):
 
 
 TESTS = {name[len("test_"):]: test for name, test in globals().items() if name.startswith("test_")}
-SESSIONS = {"two_monitors": {"monitors": 2}, "scaled": {"scale": 2}, "kde_two_monitors": {"monitors": 2}}
+SESSIONS = {"two_monitors": {"monitors": 2}, "unshared_monitor": {"monitors": 2}, "scaled": {"scale": 2}, "kde_two_monitors": {"monitors": 2}}
 
 
 def session(test, folder, fake_pointer):

@@ -231,6 +231,34 @@ TEST_F(SamplingTest, AFailedSecondPointerReadSkipsTheTickSilently) {
   EXPECT_EQ(f.Label_temps.Caption(), "--- s");
 }
 
+// A pointer the backend knows to be out of its sight (on a monitor the desktop does not share) is
+// no reading: nothing is shown or captured there, however long it rests, and no box comes, as
+// the backend tells the user itself.
+TEST_F(SamplingTest, APointerKnownToBeUnseenSkipsEveryTickSilently) {
+  TForm1& f = StartSampling();
+  desktop.Paint(1500, 700, RGB(1, 2, 3));
+  TickAt(1500, 700);
+  Ticks(5);
+  const std::string label = f.Label1.Caption(), countdown = f.Label_temps.Caption();
+  desktop.Paint(1600, 700, RGB(9, 8, 7));
+  desktop.PlacePointer(1600, 700);
+  desktop.SetPointerReadable(false, ERROR_POINTER_UNSEEN);
+  Ticks(60);
+  EXPECT_TRUE(desktop.MessageBoxes().empty());
+  EXPECT_EQ(f.StableTicks, 5);
+  EXPECT_EQ(f.Label1.Caption(), label);
+  EXPECT_EQ(f.Label_temps.Caption(), countdown);
+  EXPECT_EQ(f.Panel_s2.Caption(), "#010203");
+  EXPECT_EQ(f.Edit1.Text(), "") << "nothing captured";
+
+  // Seen again, the pointer samples where it now is.
+  desktop.SetPointerReadable(true);
+  Ticks(1);
+  EXPECT_EQ(f.Label1.Caption(), "X,Y :  1600,  700");
+  EXPECT_EQ(f.Panel_s2.Caption(), "#090807");
+  EXPECT_TRUE(desktop.MessageBoxes().empty());
+}
+
 TEST_F(SamplingTest, TheUsersDecimalSeparatorShowsInTheTexts) {
   desktop.SetDecimalSeparator(",");
   TForm1& f = StartSampling();

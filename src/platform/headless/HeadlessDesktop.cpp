@@ -241,7 +241,7 @@ bool HeadlessDesktop::GetCursorPos(TPoint& point) {
     scriptedReads_.erase(scriptedReads_.begin());
   }
   if (!readable) {
-    lastError_ = kErrorAccessDenied;
+    lastError_ = pointerError_;
     return false;
   }
   point = pointer_;

@@ -51,8 +51,11 @@ class HeadlessDesktop final : public Toolkit, public WinApi {
   void Fill(TColor color);
   void PlacePointer(int x, int y) { pointer_ = {x, y}; }
   TPoint Pointer() const { return pointer_; }
-  // While false every pointer read fails with ERROR_ACCESS_DENIED (5).
-  void SetPointerReadable(bool readable) { pointerReadable_ = readable; }
+  // While false every pointer read fails with ERROR_ACCESS_DENIED (5), or the error given.
+  void SetPointerReadable(bool readable, unsigned error = 5) {
+    pointerReadable_ = readable;
+    pointerError_ = error;
+  }
   // Outcomes for the next pointer reads, in order (true = readable); afterwards SetPointerReadable
   // decides again. Lets a test fail the toolkit's read and not the direct one, or the reverse.
   void ScriptPointerReads(std::vector<bool> outcomes) { scriptedReads_ = std::move(outcomes); }
@@ -186,6 +189,7 @@ class HeadlessDesktop final : public Toolkit, public WinApi {
   std::optional<TColor> fill_;
   TPoint pointer_;
   bool pointerReadable_ = true;
+  unsigned pointerError_ = 5;
   std::vector<bool> scriptedReads_;
   unsigned lastError_ = 0;
   std::string decimalSeparator_ = ".";

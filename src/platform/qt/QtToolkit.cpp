@@ -51,7 +51,7 @@ QtToolkit::QtToolkit()
   FormWindow::InstallAccessibility();
   ControlWidget::InstallAccessibility();
   if (WaylandScreen::IsWaylandSession()) {
-    wayland_ = std::make_unique<WaylandScreen>(*this, [this] { return MainWindow(); });
+    wayland_ = std::make_unique<WaylandScreen>(*this, [this] { return mainForm_; });
     // Each change on the screen makes the compositor copy the whole monitor for the screen cast:
     // a blinking caret would cost it that twice a second with the pointer at rest.
     QApplication::setCursorFlashTime(0);
@@ -143,10 +143,22 @@ TColor QtToolkit::SysColor(int index) {
 
 std::string QtToolkit::SysErrorMessage(unsigned) { return {}; }
 
-// Logical pixels, as the toolkit lays the window out.
+// Logical pixels, as the toolkit lays the window out. On Wayland, XWayland knows the pointer only
+// over its own windows, and elsewhere keeps the last place it saw: that place is no reading.
 bool QtToolkit::GetCursorPos(TPoint& point) {
-  if (wayland_ && wayland_->ReadPointer(point)) return true;
-  return pixels_.ReadPointer(point);
+  lastError_ = 0;
+  if (!wayland_) return pixels_.ReadPointer(point);
+  switch (wayland_->ReadPointer(point)) {
+    case WaylandScreen::Pointer::Shown:
+      return true;
+    case WaylandScreen::Pointer::Unshared:
+      break;
+    case WaylandScreen::Pointer::Untold:
+      if (pixels_.ReadPointerOverWindow(point)) return true;
+      break;
+  }
+  lastError_ = ERROR_POINTER_UNSEEN;
+  return false;
 }
 
 // Under Wayland, XWayland would only move its own idea of the pointer, and report that false

@@ -69,7 +69,7 @@ class QtToolkit final : public Toolkit, public WinApi {
   bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, int x, int y, int cx, int cy,
                     unsigned flags) override;
   void Sleep(unsigned milliseconds) override;
-  unsigned GetLastError() override { return 0; }
+  unsigned GetLastError() override { return lastError_; }
   std::string SysErrorMessage(unsigned code) override;
 
   // ---- For the widgets ----
@@ -89,6 +89,7 @@ class QtToolkit final : public Toolkit, public WinApi {
   std::unique_ptr<CaretBlink> caretBlink_;
   GlobalKeys globalKeys_;
   FormWindow* mainForm_ = nullptr;
+  unsigned lastError_ = 0;
   // What the open clipboard will hold once closed: set in one step, as X11 owns a selection.
   std::optional<std::string> clipboardText_;
 };

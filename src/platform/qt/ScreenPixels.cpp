@@ -93,19 +93,34 @@ bool ScreenPixels::Connect() {
   return true;
 }
 
-bool ScreenPixels::ReadPointer(TPoint& logical) {
+void ScreenPixels::QueryPointer(TPoint& logical, bool& overWindow) {
   QPoint physical;
   bool read = false;
+  overWindow = true;
   if (Connect()) {
     const std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> reply(
         xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr), &std::free);
     // On another X screen the pointer has no place on this one: Qt's answer then, as below.
     read = reply && reply->same_screen;
-    if (read) physical = {reply->root_x, reply->root_y};
+    if (read) {
+      physical = {reply->root_x, reply->root_y};
+      overWindow = reply->child != XCB_NONE;
+    }
   }
   const QPoint position = read ? LogicalPoint(physical) : QCursor::pos();
   logical = {position.x(), position.y()};
+}
+
+bool ScreenPixels::ReadPointer(TPoint& logical) {
+  bool overWindow;
+  QueryPointer(logical, overWindow);
   return true;
+}
+
+bool ScreenPixels::ReadPointerOverWindow(TPoint& logical) {
+  bool overWindow;
+  QueryPointer(logical, overWindow);
+  return overWindow;
 }
 
 TColor ScreenPixels::Read(int x, int y) {

@@ -24,6 +24,10 @@ class ScreenPixels {
   // The pointer in the toolkit's logical pixels, exactly as QCursor::pos gives it (Qt's own
   // answer when X cannot give one, as on the offscreen platform of the tests).
   bool ReadPointer(TPoint& logical);
+  // The same, but false where the X server places the pointer over none of its windows. Rootless
+  // XWayland does so while the pointer is over the desktop's own windows, where it no longer sees
+  // the pointer and keeps the last place it saw.
+  bool ReadPointerOverWindow(TPoint& logical);
   // The colour of one pixel of the screen at physical coordinates: the root window's, else (where
   // the root window refuses, as under rootless XWayland) the topmost X11 window's there; or
   // CLR_INVALID off the screen or without an X display.
@@ -31,6 +35,7 @@ class ScreenPixels {
 
  private:
   bool Connect();
+  void QueryPointer(TPoint& logical, bool& overWindow);
   TColor ReadWindowAt(int x, int y);
   TColor ReadWindow(std::uint32_t window, int x, int y);
 

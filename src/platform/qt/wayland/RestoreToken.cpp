@@ -12,13 +12,15 @@ namespace platform::qt {
 
 namespace {
 
-// Far more than a portal's token; a longer file is not one.
-constexpr std::size_t kMaxTokenBytes = 256;
-
-bool IsTokenText(const std::string& text) {
-  if (text.empty() || text.size() > kMaxTokenBytes) return false;
-  for (const char c : text) {
-    if (c <= ' ' || c > '~') return false;
+// The portal refuses any other form with an error rather than showing its dialog, so a file of
+// another form would make every start fail.
+bool IsUuid(const std::string& text) {
+  if (text.size() != 36) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    if (dash ? c != '-' : !hex) return false;
   }
   return true;
 }
@@ -36,11 +38,11 @@ std::string RestoreTokenPath() {
 std::string ReadRestoreToken(Toolkit& toolkit, const std::string& path) {
   std::string text = toolkit.ReadFileBytes(path);
   if (!text.empty() && text.back() == '\n') text.pop_back();
-  return IsTokenText(text) ? text : std::string();
+  return IsUuid(text) ? text : std::string();
 }
 
 bool SaveRestoreToken(Toolkit& toolkit, const std::string& path, const std::string& token) {
-  if (!IsTokenText(token)) return false;
+  if (!IsUuid(token)) return false;
   const auto slash = path.rfind('/');
   if (slash == std::string::npos || slash == 0 || !MakeFolders(path.substr(0, slash))) return false;
   // The atomic replacement gives the new file the old one's mode: make that mode 0600 first, on
@@ -51,6 +53,12 @@ bool SaveRestoreToken(Toolkit& toolkit, const std::string& path, const std::stri
   const bool own = ::fstat(file, &info) == 0 && S_ISREG(info.st_mode) && ::fchmod(file, 0600) == 0;
   ::close(file);
   return own && toolkit.SaveFileAtomically(path, token + "\n");
+}
+
+// Only a regular file or a link is removed, never what a link points to.
+void ForgetRestoreToken(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))) ::unlink(path.c_str());
 }
 
 }  // namespace platform::qt

@@ -12,11 +12,14 @@ namespace platform::qt {
 // $XDG_STATE_HOME; empty without a home folder.
 std::string RestoreTokenPath();
 
-// The saved token, or empty when there is none, it is no regular file, or it does not look like
-// one (the portal's tokens are short printable words).
+// The saved token, or empty when there is none, it is no regular file, or it is not of the
+// portal's form (a UUID).
 std::string ReadRestoreToken(Toolkit& toolkit, const std::string& path);
 
 // Creates the folders as the user's alone, and replaces the file in one step with mode 0600.
 bool SaveRestoreToken(Toolkit& toolkit, const std::string& path, const std::string& token);
+
+// Removes the file: the next sharing asks the user again.
+void ForgetRestoreToken(const std::string& path);
 
 }  // namespace platform::qt

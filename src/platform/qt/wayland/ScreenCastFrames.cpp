@@ -1,6 +1,7 @@
 #include "platform/qt/wayland/ScreenCastFrames.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace platform::qt {
 
@@ -37,10 +38,15 @@ void TakeFrameSize(StreamPlace& place, int width, int height) {
   }
 }
 
+// A portal's place near the ends of int would overflow: the sum is taken wide, and held to int.
 TPoint PointerOnDesktop(const StreamPlace& place, int frameX, int frameY) {
-  if (place.FrameWidth <= 0 || place.FrameHeight <= 0) return {place.X + frameX, place.Y + frameY};
-  return {place.X + static_cast<int>(std::int64_t{frameX} * place.Width / place.FrameWidth),
-          place.Y + static_cast<int>(std::int64_t{frameY} * place.Height / place.FrameHeight)};
+  const auto along = [](int start, int at, int logical, int frame) {
+    const std::int64_t offset = frame > 0 ? std::int64_t{at} * logical / frame : at;
+    return static_cast<int>(std::clamp<std::int64_t>(start + offset, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+  };
+  return {along(place.X, frameX, place.Width, place.FrameWidth),
+          along(place.Y, frameY, place.Height, place.FrameHeight)};
 }
 
 std::optional<FramePoint> FindFramePoint(std::span<const StreamPlace> places, int x, int y) {
