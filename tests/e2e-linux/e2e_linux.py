@@ -144,6 +144,39 @@ def test_start(run, checks):
     checks.true("nothing written to the user's settings folder", not (run.folder / "config" / "tambrel").exists())
 
 
+def _work_area(desktop):
+    """The desktop's work area (_NET_WORKAREA of the current desktop) as left, top, width, height."""
+    values = desktop.run(["xprop", "-root", "_NET_WORKAREA"]).partition("= ")[2].split(",")
+    return tuple(int(value) for value in values[:4])
+
+
+def test_maximise_and_restore(run, checks):
+    """The desktop's maximise fills the work area with the whole window, and restore brings back
+    its size and place; twice over, as the second round once kept the first one's leftovers."""
+    desktop = run.desktop
+    program = run.launch()
+    window = program.wait_shown()
+    before = window.rect
+    area = _work_area(desktop)
+    for round in (1, 2):
+        desktop.run(["wmctrl", "-i", "-r", hex(window.xid), "-b", "add,maximized_vert,maximized_horz"], check=True)
+        try:
+            wait_until(f"round {round}: the window filling the work area {area}",
+                       lambda: program.window().rect == area, timeout=10)
+        except Failure as failure:
+            checks.fail(f"{failure}; it is at {program.window().rect}")
+        desktop.run(["wmctrl", "-i", "-r", hex(window.xid), "-b", "remove,maximized_vert,maximized_horz"], check=True)
+        try:
+            wait_until(f"round {round}: the window back at {before}", lambda: program.window().rect == before,
+                       timeout=10)
+        except Failure as failure:
+            checks.fail(f"{failure}; it is at {program.window().rect}")
+    # Restored, the window is the form's again: the layout toggle gives it its compact height.
+    run_click(program, program.window(), "Panel_mini")
+    wait_until("the compact height", lambda: program.window().rect == (*before[:3], COMPACT_HEIGHT), timeout=5)
+    checks.equal("exit code", program.close(), 0)
+
+
 def test_sampling(run, checks):
     desktop = run.desktop
     colour = (0x12, 0x34, 0x56)

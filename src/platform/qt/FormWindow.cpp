@@ -63,7 +63,7 @@ class FormWindow::TopLevel final : public QScrollArea {
         owner_.form_.Deactivated();
         break;
       case QEvent::WindowStateChange:
-        owner_.form_.MinimizedNatively(isMinimized());
+        owner_.StateChanged();
         break;
       default:
         break;
@@ -289,14 +289,33 @@ void FormWindow::ApplyBounds() {
                   std::max(1, form_.Height() - frame_.top() - frame_.bottom()));
 }
 
+bool FormWindow::Zoomed() const { return window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen); }
+
+// Maximised or full screen, the window is the window manager's to place, with a frame of its
+// choosing (openbox drops the side borders); restored, it goes back to the bounds it had before,
+// as the window manager puts it back.
+void FormWindow::StateChanged() {
+  form_.MinimizedNatively(window_->isMinimized());
+  if (Zoomed() && !restoreBounds_) {
+    restoreBounds_ = QRect(form_.Left(), form_.Top(), form_.Width(), form_.Height());
+  } else if (!Zoomed() && restoreBounds_) {
+    form_.BoundsChangedNatively(restoreBounds_->x(), restoreBounds_->y(), restoreBounds_->width(),
+                                restoreBounds_->height());
+    restoreBounds_.reset();
+  }
+}
+
 // A minimised window keeps the bounds it will be restored to.
 void FormWindow::GeometryChanged() {
   const QWindow* native = window_->windowHandle();
   if (!native || !window_->isVisible()) return;
   if (native->frameMargins() != frame_) {
     frame_ = native->frameMargins();
-    ApplyBounds();
-    return;
+    // Placing a maximised window would also end its maximised state, in Qt's eyes alone.
+    if (!Zoomed()) {
+      ApplyBounds();
+      return;
+    }
   }
   if (window_->isMinimized()) return;
   // The window's own frame, not the widget's copy of it: the widget learns the frame's margins
