@@ -144,6 +144,49 @@ def test_start(run, checks):
     checks.true("nothing written to the user's settings folder", not (run.folder / "config" / "tambrel").exists())
 
 
+def test_start_at_scales(run, checks):
+    """At every desktop scale, the start's pointer lies on the window's own surface and sampling
+    starts, as at 100 %: a scale from Xft.dpi (which also enlarges openbox's title bar) or from
+    QT_SCALE_FACTOR, on a screen of 1280 x 1024 of the program's pixels."""
+    # case: (screen, Xft.dpi, QT_SCALE_FACTOR, scale index)
+    cases = {
+        "150 % from Xft.dpi": ((1920, 1536), 144, 1.0, "2"),
+        "200 % from Xft.dpi": ((2560, 2048), 192, 1.0, "4"),
+        "150 % from QT_SCALE_FACTOR": ((1920, 1536), None, 1.5, "2"),
+        "200 % from QT_SCALE_FACTOR": ((2560, 2048), None, 2.0, "4"),
+    }
+    for case, (screen, dpi, factor, index) in cases.items():
+        run.use_desktop(screen=screen, dpi=dpi)
+        desktop = run.desktop
+        centre_point = (screen[0] // 2, screen[1] // 2)
+        desktop.move(10, 10)
+        program = run.launch(settings_file("2000", "maxi", "clair", index), scale=factor)
+        try:
+            window = program.wait_shown()
+        except Failure as failure:
+            checks.fail(f"{case}: {failure}")
+            continue
+        percent = round(window.scale * 100)
+        checks.equal(f"{case}: caption", window.text, f"Tambrel v3.5 1280 x 1024 f={percent}%")
+        checks.equal(f"{case}: pointer at the screen's centre", desktop.pointer(), centre_point)
+        left, top = window.client[:2]
+        x, y = (centre_point[0] - left) / window.scale, (centre_point[1] - top) / window.scale
+        # Label1 as it first shows, "X Y" in 24 x 18: the first tick over the window widens it.
+        rects = {name: (35, 147, 24, 18) if name == "Label1" else child.rect
+                 for name, child in controls(window).items() if child.visible}
+        under = [name for name, (l, t, w, h) in rects.items() if 0 <= x - l < w and 0 <= y - t < h]
+        checks.equal(f"{case}: controls under the pointer, at {x:g}, {y:g} in the client area", under, [])
+        try:
+            wait_text(program, "Label_temps", "--- s")
+            checks.equal(f"{case}: Label1 text", text_of(program, "Label1"), "X,Y :   640,  512")
+            spot = run.paint((0x65, 0x43, 0x21), 60, 60)
+            desktop.move(*spot)
+            wait_text(program, "Panel_s2", "#654321")
+        except Failure as failure:
+            checks.fail(f"{case}: {failure}")
+        checks.equal(f"{case}: exit code", program.close(), 0)
+
+
 def _work_area(desktop):
     """The desktop's work area (_NET_WORKAREA of the current desktop) as left, top, width, height."""
     values = desktop.run(["xprop", "-root", "_NET_WORKAREA"]).partition("= ")[2].split(",")
@@ -276,10 +319,13 @@ def test_scaled_compact_dark(run, checks):
     window = program.wait_shown()
     # The screen in the program's logical pixels: 1280 x 1024 / 1.5.
     checks.equal("caption", window.text, "Tambrel v3.5 853 x 683 f=150%")
-    # The frame is the window manager's, in screen pixels: the logical sizes round by a pixel or so.
-    want = (WIDTH * 1.5, COMPACT_HEIGHT * 1.5)
-    checks.true("outer size on the screen", all(abs(got - size) <= 2 for got, size in zip(window.rect[2:], want)),
-                f"{window.rect[2:]}, want {want} within 2 pixels")
+    # The window manager's frame, in screen pixels, counts as as many of the program's: the client
+    # area is the rest of the outer size, at the scale. Each side of the frame reaches the program
+    # rounded to its pixels, and each size by a pixel or so more.
+    frame_width, frame_height = window.rect[2] - window.client[2], window.rect[3] - window.client[3]
+    want = ((WIDTH - frame_width) * 1.5, (COMPACT_HEIGHT - frame_height) * 1.5)
+    checks.true("client size on the screen", all(abs(got - size) <= 4 for got, size in zip(window.client[2:], want)),
+                f"{window.client[2:]}, want {want} within 4 pixels")
     found = controls(window)
     checks.equal("Panel_mini text", found["Panel_mini"].text, "maxi")
     checks.equal("Panel_sombre text", found["Panel_sombre"].text, "clair")
@@ -565,12 +611,20 @@ class Run(TestRun):
 
     def launch(self, settings=None, scale=1.0, command=None, copy=True, folder=None, prepare=None, environment=None):
         """`prepare(program)` runs once the program's folder is ready, before it starts."""
-        program = Program(self.desktop, self.folder / (folder or f"program{len(self.programs) + 1}"), settings, scale,
-                          binary=self.binary if copy else None)
+        program = Program(self.desktop, self.folder / (folder or f"program{len(self.programs) + 1}"), settings,
+                          scale * self.desktop.scale, binary=self.binary if copy else None)
         self.programs.append(program)
         if prepare:
             prepare(program)
         return program.start(command, environment)
+
+    def use_desktop(self, **options):
+        """Replaces the desktop by one with another screen size or Xft.dpi (see LinuxDesktop)."""
+        for program in self.programs:
+            program.stop()
+        self.desktop.stop()
+        self.desktop = LinuxDesktop(self.folder, **options)
+        self.desktop.__enter__()
 
 
 TESTS = {name[len("test_"):]: test for name, test in globals().items() if name.startswith("test_")}

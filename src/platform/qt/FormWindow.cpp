@@ -205,6 +205,9 @@ FormWindow::FormWindow(QtToolkit& toolkit, TForm& form)
 void FormWindow::Activated() {
   const bool first = !activated_;
   activated_ = true;
+  // The window manager has placed the window by now, with its frame: the form's own place is
+  // asked for once more, as the first request can come while the window manager still places it.
+  if (first && !Zoomed()) ApplyBounds();
   form_.Activated();
   if (first && surface_->underMouse()) surface_->PointerAt(surface_->mapFromGlobal(QCursor::pos()));
 }
@@ -282,11 +285,25 @@ void FormWindow::Resize(int width, int height) {
   ApplyBounds();
 }
 
+// The window manager draws its frame in the screen's pixels, whatever the desktop's scale: at
+// 200 % openbox's title bar is 32 pixels high, 16 of the program's. Windows draws it at the scale,
+// and the form's layout counts on a frame of its usual size: the pointer that the start puts at
+// the screen's centre lies on the window's own surface only below a title bar of about 20 to 40
+// of the program's pixels. So the form's outer bounds hold the frame at one of the program's
+// pixels for each of the screen's, and the window manager's smaller frame sits inside them.
+QMargins FormWindow::Frame() const {
+  const QWindow* native = window_->windowHandle();
+  const qreal scale = native ? native->devicePixelRatio() : 1;
+  return {qRound(frame_.left() * scale), qRound(frame_.top() * scale), qRound(frame_.right() * scale),
+          qRound(frame_.bottom() * scale)};
+}
+
 // The position is the frame's, which Qt places itself; the size Qt sets is the client area's.
 void FormWindow::ApplyBounds() {
-  window_->move(form_.Left(), form_.Top());
-  window_->resize(std::max(1, form_.Width() - frame_.left() - frame_.right()),
-                  std::max(1, form_.Height() - frame_.top() - frame_.bottom()));
+  const QMargins frame = Frame();
+  window_->move(form_.Left() + frame.left() - frame_.left(), form_.Top() + frame.top() - frame_.top());
+  window_->resize(std::max(1, form_.Width() - frame.left() - frame.right()),
+                  std::max(1, form_.Height() - frame.top() - frame.bottom()));
 }
 
 bool FormWindow::Zoomed() const { return window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen); }
@@ -317,10 +334,11 @@ void FormWindow::GeometryChanged() {
       return;
     }
   }
-  if (window_->isMinimized()) return;
+  // Until then, where the window manager puts the window is its placement, not the user's move.
+  if (window_->isMinimized() || !activated_) return;
   // The window's own frame, not the widget's copy of it: the widget learns the frame's margins
   // only at its next move, and KWin can size the window before it moves it under the frame.
-  const QRect outer = native->frameGeometry();
+  const QRect outer = native->frameGeometry().marginsAdded(Frame() - frame_);
   form_.BoundsChangedNatively(outer.x(), outer.y(), outer.width(), outer.height());
 }
 

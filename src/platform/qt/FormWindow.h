@@ -60,6 +60,8 @@ class FormWindow final : public FormPeer {
   // Maximised or full screen.
   bool Zoomed() const;
   void StateChanged();
+  // The window manager's frame as the form counts it, in the program's pixels.
+  QMargins Frame() const;
   // Places the window at the form's outer bounds, less the frame the window manager draws.
   void ApplyBounds();
   // The window moved or changed size: a new frame is taken into account, anything else was the
