@@ -466,6 +466,55 @@ def test_sighup(run, checks):
     checks.equal("settings file", program.settings(), settings_file("2000", "maxi", "sombre", "0"))
 
 
+def test_sighup_under_nohup(run, checks):
+    """Started under nohup, which ignores SIGHUP, the program outlives its terminal: the signal
+    stays ignored, and the program goes on and saves at its close."""
+    program = run.launch(command=["nohup", str(run.folder / "nohup" / "tambrel")], folder="nohup")
+    window = program.wait_shown()
+    checks.true("SIGHUP ignored", _ignored_signals(program.process.pid) & 1 << (signal.SIGHUP - 1))
+    # An ignored signal is dropped as it is sent; one that is not ends the program at once.
+    program.process.send_signal(signal.SIGHUP)
+    run_click(program, window, "Panel_sombre")
+    wait_text(program, "Panel_sombre", "clair", timeout=5)
+    checks.equal("still running after SIGHUP", program.process.poll(), None)
+    checks.equal("exit code", program.close(), 0)
+    checks.equal("settings file", program.settings(), settings_file("2000", "maxi", "sombre", "0"))
+
+
+def _ignored_signals(pid):
+    """The process's mask of ignored signals, from /proc (bit n - 1 for signal n)."""
+    status = Path(f"/proc/{pid}/status").read_text()
+    return int(re.search(r"^SigIgn:\s*([0-9a-f]+)$", status, re.MULTILINE).group(1), 16)
+
+
+def test_reappearing_under_the_pointer(run, checks):
+    """While sampling is paused, the window's surface that comes back under a resting pointer (the
+    full layout restored by an assistive tool's press) gets the pointer's enter, which resumes
+    sampling as a pointer move over it does: the next tick shows the pointer's position."""
+    desktop = run.desktop
+    program = run.launch()
+    window = program.wait_shown()
+    # A point of the full layout's surface, below the compact window.
+    x, y = free_point(window)
+    logical = (round(x / window.scale), round(y / window.scale))
+    checks.true("the point lies below the compact window",
+                y >= window.rect[1] + COMPACT_HEIGHT * window.scale, f"{x}, {y} and {window.rect}")
+
+    mini = controls(window)["Panel_mini"].node.queryAction()
+    checks.true("Panel_mini pressed", mini.doAction(0))
+    wait_text(program, "Panel_mini", "maxi", timeout=5)
+    run_click(program, program.window(), "Edit1")
+    wait_text(program, "Edit1", "", timeout=5)
+    desktop.move(x, y)
+    position = text_of(program, "Label1")
+    checks.true("the paused tick does not show the resting point", position != "X,Y : %5d,%5d" % logical, position)
+
+    checks.true("Panel_mini pressed again", controls(program.window())["Panel_mini"].node.queryAction().doAction(0))
+    wait_text(program, "Panel_mini", "mini", timeout=5)
+    wait_text(program, "Label1", "X,Y : %5d,%5d" % logical, timeout=10)
+    checks.equal("exit code", program.close(), 0)
+
+
 def test_close_with_a_box_open(run, checks):
     """A close request while the error box or the palette is open saves and ends the program, box
     and all, as tambrel.exe does on WM_CLOSE."""
