@@ -515,6 +515,18 @@ def test_reappearing_under_the_pointer(run, checks):
     checks.equal("exit code", program.close(), 0)
 
 
+def test_quiet(run, checks):
+    """Nothing on the terminal in normal use: in a session, and started without one, as from su,
+    where XDG_RUNTIME_DIR is unset."""
+    cases = {"in a session": [], "XDG_RUNTIME_DIR unset": ["env", "-u", "XDG_RUNTIME_DIR"]}
+    for number, (case, prefix) in enumerate(cases.items()):
+        folder = f"quiet{number}"
+        program = run.launch(command=[*prefix, str(run.folder / folder / "tambrel")], folder=folder)
+        program.wait_shown()
+        checks.equal(f"{case}: exit code", program.close(), 0)
+        checks.equal(f"{case}: the program's output", (program.folder / "program.log").read_text(errors="replace"), "")
+
+
 def test_close_with_a_box_open(run, checks):
     """A close request while the error box or the palette is open saves and ends the program, box
     and all, as tambrel.exe does on WM_CLOSE."""
