@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include <QAbstractNativeEventFilter>
@@ -19,6 +20,7 @@
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include "platform/Application.h"
@@ -205,9 +207,6 @@ FormWindow::FormWindow(QtToolkit& toolkit, TForm& form)
 void FormWindow::Activated() {
   const bool first = !activated_;
   activated_ = true;
-  // The window manager has placed the window by now, with its frame: the form's own place is
-  // asked for once more, as the first request can come while the window manager still places it.
-  if (first && !Zoomed()) ApplyBounds();
   form_.Activated();
   if (first && surface_->underMouse()) surface_->PointerAt(surface_->mapFromGlobal(QCursor::pos()));
 }
@@ -236,6 +235,7 @@ void FormWindow::Update(Property property) {
       RepaintBackground();
       break;
     case Property::Visible:
+      if (form_.Visible() && !window_->windowHandle()) AskFrame();
       window_->setVisible(form_.Visible());
       break;
     default:  // each control has its own copy of the form's font; the rest are controls' only
@@ -298,10 +298,66 @@ QMargins FormWindow::Frame() const {
           qRound(frame_.bottom() * scale)};
 }
 
+// The frame that the window manager will draw, asked of it before the window is first mapped
+// (_NET_REQUEST_FRAME_EXTENTS), so that the first placement counts it already. Moved once mapped,
+// the window would race the window manager's own placing of it: openbox drops a move that comes
+// while it still places a new window, and its report of where it put the window can come after
+// the move, which the form would then take for the user's.
+void FormWindow::AskFrame() {
+  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11) return;
+  xcb_connection_t* connection = x11->connection();
+  const xcb_window_t window = window_->winId();  // made now, not mapped
+  const xcb_window_t root = window_->windowHandle()->screen()
+                                ? xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root
+                                : XCB_NONE;
+  static const xcb_atom_t supported = Atom(connection, "_NET_SUPPORTED");
+  static const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+  static const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
+  const auto property = [connection](xcb_window_t of, xcb_atom_t name, xcb_atom_t type, std::uint32_t length) {
+    return std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>(
+        xcb_get_property_reply(connection, xcb_get_property(connection, 0, of, name, type, 0, length), nullptr),
+        &std::free);
+  };
+  const auto offered = property(root, supported, XCB_ATOM_ATOM, 1024);
+  if (!offered || offered->format != 32) return;
+  const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(offered.get()));
+  if (std::find(atoms, atoms + xcb_get_property_value_length(offered.get()) / 4, request) ==
+      atoms + xcb_get_property_value_length(offered.get()) / 4) {
+    return;
+  }
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = window;
+  message.type = request;
+  xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                 reinterpret_cast<const char*>(&message));
+  xcb_flush(connection);
+  // The window manager answers at once, in the property; a busy one gets a tenth of a second.
+  const qreal scale = window_->windowHandle()->devicePixelRatio();
+  for (int wait = 0; wait < 100; ++wait) {
+    const auto answer = property(window, extents, XCB_ATOM_CARDINAL, 4);
+    if (answer && answer->format == 32 && xcb_get_property_value_length(answer.get()) == 16) {
+      const auto* sides = static_cast<const std::uint32_t*>(xcb_get_property_value(answer.get()));
+      // left, right, top, bottom, in the screen's pixels; Qt's margins are the program's
+      frame_ = QMargins(qRound(sides[0] / scale), qRound(sides[2] / scale), qRound(sides[1] / scale),
+                        qRound(sides[3] / scale));
+      ApplyBounds();
+      return;
+    }
+    ::usleep(1000);
+  }
+}
+
 // The position is the frame's, which Qt places itself; the size Qt sets is the client area's.
+// Until Qt knows the frame, that is until the window is mapped, the position it places is the
+// client area's.
 void FormWindow::ApplyBounds() {
   const QMargins frame = Frame();
-  window_->move(form_.Left() + frame.left() - frame_.left(), form_.Top() + frame.top() - frame_.top());
+  const QWindow* native = window_->windowHandle();
+  const QMargins placed = native ? native->frameMargins() : QMargins();
+  window_->move(form_.Left() + frame.left() - placed.left(), form_.Top() + frame.top() - placed.top());
   window_->resize(std::max(1, form_.Width() - frame.left() - frame.right()),
                   std::max(1, form_.Height() - frame.top() - frame.bottom()));
 }
@@ -326,6 +382,9 @@ void FormWindow::StateChanged() {
 void FormWindow::GeometryChanged() {
   const QWindow* native = window_->windowHandle();
   if (!native || !window_->isVisible()) return;
+  // Qt learns the frame a moment after the window is mapped; until then, its geometry is the
+  // client area's alone, and says nothing of the outer bounds when the frame was known before.
+  if (native->frameMargins().isNull() && !frame_.isNull()) return;
   if (native->frameMargins() != frame_) {
     frame_ = native->frameMargins();
     // Placing a maximised window would also end its maximised state, in Qt's eyes alone.
@@ -334,8 +393,7 @@ void FormWindow::GeometryChanged() {
       return;
     }
   }
-  // Until then, where the window manager puts the window is its placement, not the user's move.
-  if (window_->isMinimized() || !activated_) return;
+  if (window_->isMinimized()) return;
   // The window's own frame, not the widget's copy of it: the widget learns the frame's margins
   // only at its next move, and KWin can size the window before it moves it under the frame.
   const QRect outer = native->frameGeometry().marginsAdded(Frame() - frame_);

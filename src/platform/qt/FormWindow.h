@@ -60,6 +60,7 @@ class FormWindow final : public FormPeer {
   // Maximised or full screen.
   bool Zoomed() const;
   void StateChanged();
+  void AskFrame();
   // The window manager's frame as the form counts it, in the program's pixels.
   QMargins Frame() const;
   // Places the window at the form's outer bounds, less the frame the window manager draws.
