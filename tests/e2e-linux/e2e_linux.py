@@ -10,7 +10,10 @@ geometry helpers and the tests both programs pass word for word come from the Wi
 """
 
 import argparse
+import grp
+import json
 import os
+import pwd
 import re
 import shutil
 import signal
@@ -48,7 +51,7 @@ def _own_session_bus():
 if __name__ == "__main__":
     _own_session_bus()
 
-from linux_desktop import Failure, LinuxDesktop, Program, _descendants, wait_until  # noqa: E402
+from linux_desktop import Failure, LinuxDesktop, Program, _descendants, _die_with_parent, wait_until  # noqa: E402
 import pyatspi  # noqa: E402  (after linux_desktop, which finds Debian's)
 # tests/e2e, put on the path by linux_desktop.
 from e2e import (ACCESSIBLE, COMPACT_HEIGHT, CONTROLS, COPY_PANELS, DETAIL_CONTROLS, FULL_HEIGHT,  # noqa: E402
@@ -185,6 +188,75 @@ def test_start_at_scales(run, checks):
         except Failure as failure:
             checks.fail(f"{case}: {failure}")
         checks.equal(f"{case}: exit code", program.close(), 0)
+
+
+def _as_nobody():
+    """For a process started as root: it runs as nobody, and ends with the test."""
+    os.setgid(grp.getgrnam("nogroup").gr_gid)
+    os.setuid(pwd.getpwnam("nobody").pw_uid)
+    _die_with_parent()  # after the change of user, which clears it
+
+
+def test_sway(run, checks):
+    """sway (a tiling desktop, headless) floats the window at its own size rather than tiling it,
+    and the window can still be resized there. sway refuses to run as root: it runs as nobody,
+    with the program, which it starts through XWayland."""
+    if shutil.which("sway") is None:
+        raise Skip("sway is not installed (Debian package sway)")
+    if os.geteuid() != 0:
+        raise Skip("needs root, to run sway as nobody")
+    folder = run.folder / "sway"
+    runtime = folder / "runtime"
+    runtime.mkdir(parents=True, mode=0o700)
+    (folder / "config").write_text("xwayland force\noutput HEADLESS-1 resolution 1280x1024\n")
+    program = Program(run.desktop, folder / "program", binary=run.binary)
+    for path in (folder, runtime, program.folder):
+        shutil.chown(path, "nobody", "nogroup")
+    env = {"PATH": os.environ["PATH"], "HOME": str(folder), "XDG_RUNTIME_DIR": str(runtime),
+           "WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman"}
+    with open(folder / "sway.log", "wb") as log:
+        sway = subprocess.Popen(["sway", "-c", str(folder / "config")], env=env, cwd=folder,
+                                stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, preexec_fn=_as_nobody)
+    run.desktop.processes.append(sway)
+    socket = wait_until("sway's IPC socket", lambda: next(runtime.glob("sway-ipc.*"), None), timeout=20)
+
+    def swaymsg(*args):
+        result = subprocess.run(["swaymsg", "-s", str(socket), *args], env=env, capture_output=True, text=True,
+                                timeout=20, preexec_fn=_as_nobody)
+        return result.stdout
+
+    def windows():
+        """sway's windows of the program: (kind of node, title, its client rectangle)."""
+        found = []
+        def walk(node):
+            if (node.get("name") or "").startswith("Tambrel v"):
+                rect = node["window_rect"]
+                found.append((node["type"], node["name"], (rect["width"], rect["height"])))
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                walk(child)
+        tree = swaymsg("-t", "get_tree")
+        if tree:
+            walk(json.loads(tree))
+        return found
+
+    swaymsg("exec", f"cd {program.folder} && exec ./tambrel >program.log 2>&1")
+    try:
+        kind, title, size = wait_until("the program's window under sway", lambda: windows(), timeout=30)[0]
+    except Failure as failure:
+        raise Failure(f"{failure}; sway's log ends: {(folder / 'sway.log').read_text(errors='replace')[-600:]}")
+    checks.equal("floating, not tiled", kind, "floating_con")
+    # sway draws its frame outside the X window: the program's outer size is all client area.
+    checks.equal("at its own size", size, (WIDTH, FULL_HEIGHT))
+    # 400 x 400 with sway's title bar and borders.
+    swaymsg(f'[title="^{title}$"]', "resize", "set", "400", "400")
+    try:
+        wait_until("the window resized by the desktop",
+                   lambda: all(360 <= side <= 400 for side in windows()[0][2]), timeout=10)
+    except Failure as failure:
+        checks.fail(f"{failure}: it is {windows()[0][2]}")
+    swaymsg(f'[title="^{title}$"]', "kill")
+    wait_until("the program's close", lambda: not windows(), timeout=20)
+    checks.equal("settings file", program.settings(), settings_file("2000", "maxi", "clair", "0"))
 
 
 def _work_area(desktop):

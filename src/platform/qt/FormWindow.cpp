@@ -207,6 +207,10 @@ FormWindow::FormWindow(QtToolkit& toolkit, TForm& form)
 void FormWindow::Activated() {
   const bool first = !activated_;
   activated_ = true;
+  if (first) {
+    window_->setMinimumSize(0, 0);
+    window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
   form_.Activated();
   if (first && surface_->underMouse()) surface_->PointerAt(surface_->mapFromGlobal(QCursor::pos()));
 }
@@ -235,7 +239,12 @@ void FormWindow::Update(Property property) {
       RepaintBackground();
       break;
     case Property::Visible:
-      if (form_.Visible() && !window_->windowHandle()) AskFrame();
+      if (form_.Visible() && !window_->windowHandle()) {
+        AskFrame();
+        // sway tiles every window it maps but dialogs and those of a fixed size, and decides so
+        // once, at the map: the window is of a fixed size until then, and sizeable again after.
+        if (qEnvironmentVariableIsSet("SWAYSOCK")) window_->setFixedSize(window_->size());
+      }
       window_->setVisible(form_.Visible());
       break;
     default:  // each control has its own copy of the form's font; the rest are controls' only
