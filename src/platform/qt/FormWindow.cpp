@@ -207,7 +207,8 @@ FormWindow::FormWindow(QtToolkit& toolkit, TForm& form)
 void FormWindow::Activated() {
   const bool first = !activated_;
   activated_ = true;
-  if (first) {
+  // The fixed size that sway's map asked (Update) ends here.
+  if (first && window_->minimumSize() == window_->maximumSize()) {
     window_->setMinimumSize(0, 0);
     window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   }
@@ -317,9 +318,7 @@ void FormWindow::AskFrame() {
   if (!x11) return;
   xcb_connection_t* connection = x11->connection();
   const xcb_window_t window = window_->winId();  // made now, not mapped
-  const xcb_window_t root = window_->windowHandle()->screen()
-                                ? xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root
-                                : XCB_NONE;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
   static const xcb_atom_t supported = Atom(connection, "_NET_SUPPORTED");
   static const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
   static const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
@@ -331,10 +330,8 @@ void FormWindow::AskFrame() {
   const auto offered = property(root, supported, XCB_ATOM_ATOM, 1024);
   if (!offered || offered->format != 32) return;
   const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(offered.get()));
-  if (std::find(atoms, atoms + xcb_get_property_value_length(offered.get()) / 4, request) ==
-      atoms + xcb_get_property_value_length(offered.get()) / 4) {
-    return;
-  }
+  const auto* end = atoms + xcb_get_property_value_length(offered.get()) / 4;
+  if (std::find(atoms, end, request) == end) return;
   xcb_client_message_event_t message{};
   message.response_type = XCB_CLIENT_MESSAGE;
   message.format = 32;

@@ -59,7 +59,9 @@ class FormWindow final : public FormPeer {
   void Activated();
   // Maximised or full screen.
   bool Zoomed() const;
+  // Minimised, maximised, full screen or none of these, as the window manager made it.
   void StateChanged();
+  // Learns the window manager's frame before the first map, where it can tell it.
   void AskFrame();
   // The window manager's frame as the form counts it, in the program's pixels.
   QMargins Frame() const;
