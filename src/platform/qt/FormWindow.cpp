@@ -315,8 +315,9 @@ QMargins FormWindow::Frame() const {
 // the move, which the form would then take for the user's.
 void FormWindow::AskFrame() {
   const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (!x11) return;
-  xcb_connection_t* connection = x11->connection();
+  // The offscreen platform of the tests answers with no connection.
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (!connection) return;
   const xcb_window_t window = window_->winId();  // made now, not mapped
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
   static const xcb_atom_t supported = Atom(connection, "_NET_SUPPORTED");
