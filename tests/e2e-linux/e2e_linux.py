@@ -241,12 +241,16 @@ def test_sway(run, checks):
 
     swaymsg("exec", f"cd {program.folder} && exec ./tambrel >program.log 2>&1")
     try:
-        kind, title, size = wait_until("the program's window under sway", lambda: windows(), timeout=30)[0]
+        kind, title, _ = wait_until("the program's window under sway", lambda: windows(), timeout=30)[0]
     except Failure as failure:
         raise Failure(f"{failure}; sway's log ends: {(folder / 'sway.log').read_text(errors='replace')[-600:]}")
     checks.equal("floating, not tiled", kind, "floating_con")
-    # sway draws its frame outside the X window: the program's outer size is all client area.
-    checks.equal("at its own size", size, (WIDTH, FULL_HEIGHT))
+    # sway draws its frame outside the X window: the program's outer size is all client area. The
+    # settings load gives the window its caption, then its height.
+    try:
+        wait_until("the window at its own size", lambda: windows()[0][2] == (WIDTH, FULL_HEIGHT), timeout=10)
+    except Failure as failure:
+        checks.fail(f"{failure}: it is {windows()[0][2]}")
     # 400 x 400 with sway's title bar and borders.
     swaymsg(f'[title="^{title}$"]', "resize", "set", "400", "400")
     try:
