@@ -749,7 +749,7 @@ class Run(TestRun):
     def launch(self, settings=None, scale=1.0, command=None, copy=True, folder=None, prepare=None, environment=None):
         """`prepare(program)` runs once the program's folder is ready, before it starts."""
         program = Program(self.desktop, self.folder / (folder or f"program{len(self.programs) + 1}"), settings,
-                          scale * self.desktop.scale, binary=self.binary if copy else None)
+                          scale * self.desktop.scale, binary=self.binary if copy else None, qt_scale=scale)
         self.programs.append(program)
         if prepare:
             prepare(program)

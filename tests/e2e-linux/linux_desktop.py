@@ -204,10 +204,13 @@ class Program:
     Without a binary to copy, `start` is given the command that runs the program.
     """
 
-    def __init__(self, desktop, folder, settings=None, scale=1.0, binary=None):
+    def __init__(self, desktop, folder, settings=None, scale=1.0, binary=None, qt_scale=None):
+        """`scale` is the program's pixels' size in the screen's; `qt_scale`, the part of it that
+        QT_SCALE_FACTOR gives (all of it unless told), the rest being the desktop's."""
         self.desktop = desktop
         self.folder = Path(folder).resolve()
         self.scale = scale
+        self.qt_scale = scale if qt_scale is None else qt_scale
         if self.folder.exists():
             shutil.rmtree(self.folder)
         self.folder.mkdir(parents=True)
@@ -230,9 +233,8 @@ class Program:
     def start(self, command=None, extra_environment=None):
         self.log = open(self.folder / "program.log", "wb")
         environment = dict(self.desktop.env, **(extra_environment or {}))
-        # The program's own share of its scale; the rest is the desktop's (Xft.dpi).
-        if self.scale != self.desktop.scale:
-            environment["QT_SCALE_FACTOR"] = f"{self.scale / self.desktop.scale:g}"
+        if self.qt_scale != 1.0:
+            environment["QT_SCALE_FACTOR"] = f"{self.qt_scale:g}"
         self.process = self.desktop.spawn(command or [str(self.exe)], cwd=self.folder, env=environment,
                                           stdout=self.log, stderr=subprocess.STDOUT)
         return self
