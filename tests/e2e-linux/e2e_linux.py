@@ -10,7 +10,10 @@ geometry helpers and the tests both programs pass word for word come from the Wi
 """
 
 import argparse
+import grp
+import json
 import os
+import pwd
 import re
 import shutil
 import signal
@@ -48,7 +51,7 @@ def _own_session_bus():
 if __name__ == "__main__":
     _own_session_bus()
 
-from linux_desktop import Failure, LinuxDesktop, Program, _descendants, wait_until  # noqa: E402
+from linux_desktop import Failure, LinuxDesktop, Program, _descendants, _die_with_parent, wait_until  # noqa: E402
 import pyatspi  # noqa: E402  (after linux_desktop, which finds Debian's)
 from gi.repository import GLib  # noqa: E402
 # tests/e2e, put on the path by linux_desktop.
@@ -143,6 +146,155 @@ def test_start(run, checks):
     checks.equal("exit code", program.close(), 0)
     checks.equal("settings file", program.settings(), settings_file("2000", "maxi", "clair", "0"))
     checks.true("nothing written to the user's settings folder", not (run.folder / "config" / "tambrel").exists())
+
+
+def test_start_at_scales(run, checks):
+    """At every desktop scale, the start's pointer lies on the window's own surface and sampling
+    starts, as at 100 %: a scale from Xft.dpi (which also enlarges openbox's title bar) or from
+    QT_SCALE_FACTOR, on a screen of 1280 x 1024 of the program's pixels."""
+    # case: (screen, Xft.dpi, QT_SCALE_FACTOR, scale index)
+    cases = {
+        "150 % from Xft.dpi": ((1920, 1536), 144, 1.0, "2"),
+        "200 % from Xft.dpi": ((2560, 2048), 192, 1.0, "4"),
+        "150 % from QT_SCALE_FACTOR": ((1920, 1536), None, 1.5, "2"),
+        "200 % from QT_SCALE_FACTOR": ((2560, 2048), None, 2.0, "4"),
+    }
+    for case, (screen, dpi, factor, index) in cases.items():
+        run.use_desktop(screen=screen, dpi=dpi)
+        desktop = run.desktop
+        centre_point = (screen[0] // 2, screen[1] // 2)
+        desktop.move(10, 10)
+        program = run.launch(settings_file("2000", "maxi", "clair", index), scale=factor)
+        try:
+            window = program.wait_shown()
+        except Failure as failure:
+            checks.fail(f"{case}: {failure}")
+            continue
+        percent = round(window.scale * 100)
+        checks.equal(f"{case}: caption", window.text, f"Tambrel v3.5 1280 x 1024 f={percent}%")
+        checks.equal(f"{case}: pointer at the screen's centre", desktop.pointer(), centre_point)
+        left, top = window.client[:2]
+        x, y = (centre_point[0] - left) / window.scale, (centre_point[1] - top) / window.scale
+        # Label1 as it first shows, "X Y" in 24 x 18: the first tick over the window widens it.
+        rects = {name: (35, 147, 24, 18) if name == "Label1" else child.rect
+                 for name, child in controls(window).items() if child.visible}
+        under = [name for name, (l, t, w, h) in rects.items() if 0 <= x - l < w and 0 <= y - t < h]
+        checks.equal(f"{case}: controls under the pointer, at {x:g}, {y:g} in the client area", under, [])
+        try:
+            wait_text(program, "Label_temps", "--- s")
+            checks.equal(f"{case}: Label1 text", text_of(program, "Label1"), "X,Y :   640,  512")
+            spot = run.paint((0x65, 0x43, 0x21), 60, 60)
+            desktop.move(*spot)
+            wait_text(program, "Panel_s2", "#654321")
+        except Failure as failure:
+            checks.fail(f"{case}: {failure}")
+        checks.equal(f"{case}: exit code", program.close(), 0)
+
+
+def _as_nobody():
+    """For a process started as root: it runs as nobody, and ends with the test."""
+    os.setgid(grp.getgrnam("nogroup").gr_gid)
+    os.setuid(pwd.getpwnam("nobody").pw_uid)
+    _die_with_parent()  # after the change of user, which clears it
+
+
+def test_sway(run, checks):
+    """sway (a tiling desktop, headless) floats the window at its own size rather than tiling it,
+    and the window can still be resized there. sway refuses to run as root: it runs as nobody,
+    with the program, which it starts through XWayland."""
+    if shutil.which("sway") is None:
+        raise Skip("sway is not installed (Debian package sway)")
+    if os.geteuid() != 0:
+        raise Skip("needs root, to run sway as nobody")
+    folder = run.folder / "sway"
+    runtime = folder / "runtime"
+    runtime.mkdir(parents=True, mode=0o700)
+    (folder / "config").write_text("xwayland force\noutput HEADLESS-1 resolution 1280x1024\n")
+    program = Program(run.desktop, folder / "program", binary=run.binary)
+    for path in (folder, runtime, program.folder):
+        shutil.chown(path, "nobody", "nogroup")
+    env = {"PATH": os.environ["PATH"], "HOME": str(folder), "XDG_RUNTIME_DIR": str(runtime),
+           "WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman"}
+    with open(folder / "sway.log", "wb") as log:
+        sway = subprocess.Popen(["sway", "-c", str(folder / "config")], env=env, cwd=folder,
+                                stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, preexec_fn=_as_nobody)
+    run.desktop.processes.append(sway)
+    socket = wait_until("sway's IPC socket", lambda: next(runtime.glob("sway-ipc.*"), None), timeout=20)
+
+    def swaymsg(*args):
+        result = subprocess.run(["swaymsg", "-s", str(socket), *args], env=env, capture_output=True, text=True,
+                                timeout=20, preexec_fn=_as_nobody)
+        return result.stdout
+
+    def windows():
+        """sway's windows of the program: (kind of node, title, its client rectangle)."""
+        found = []
+        def walk(node):
+            if (node.get("name") or "").startswith("Tambrel v"):
+                rect = node["window_rect"]
+                found.append((node["type"], node["name"], (rect["width"], rect["height"])))
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                walk(child)
+        tree = swaymsg("-t", "get_tree")
+        if tree:
+            walk(json.loads(tree))
+        return found
+
+    swaymsg("exec", f"cd {program.folder} && exec ./tambrel >program.log 2>&1")
+    try:
+        kind, title, _ = wait_until("the program's window under sway", lambda: windows(), timeout=30)[0]
+    except Failure as failure:
+        raise Failure(f"{failure}; sway's log ends: {(folder / 'sway.log').read_text(errors='replace')[-600:]}")
+    checks.equal("floating, not tiled", kind, "floating_con")
+    # sway draws its frame outside the X window: the program's outer size is all client area. The
+    # settings load gives the window its caption, then its height.
+    try:
+        wait_until("the window at its own size", lambda: windows()[0][2] == (WIDTH, FULL_HEIGHT), timeout=10)
+    except Failure as failure:
+        checks.fail(f"{failure}: it is {windows()[0][2]}")
+    # 400 x 400 with sway's title bar and borders.
+    swaymsg(f'[title="^{title}$"]', "resize", "set", "400", "400")
+    try:
+        wait_until("the window resized by the desktop",
+                   lambda: all(360 <= side <= 400 for side in windows()[0][2]), timeout=10)
+    except Failure as failure:
+        checks.fail(f"{failure}: it is {windows()[0][2]}")
+    swaymsg(f'[title="^{title}$"]', "kill")
+    wait_until("the program's close", lambda: not windows(), timeout=20)
+    checks.equal("settings file", program.settings(), settings_file("2000", "maxi", "clair", "0"))
+
+
+def _work_area(desktop):
+    """The desktop's work area (_NET_WORKAREA of the current desktop) as left, top, width, height."""
+    values = desktop.run(["xprop", "-root", "_NET_WORKAREA"]).partition("= ")[2].split(",")
+    return tuple(int(value) for value in values[:4])
+
+
+def test_maximise_and_restore(run, checks):
+    """The desktop's maximise fills the work area with the whole window, and restore brings back
+    its size and place; twice over, as the second round once kept the first one's leftovers."""
+    desktop = run.desktop
+    program = run.launch()
+    window = program.wait_shown()
+    before = window.rect
+    area = _work_area(desktop)
+    for round in (1, 2):
+        desktop.run(["wmctrl", "-i", "-r", hex(window.xid), "-b", "add,maximized_vert,maximized_horz"], check=True)
+        try:
+            wait_until(f"round {round}: the window filling the work area {area}",
+                       lambda: program.window().rect == area, timeout=10)
+        except Failure as failure:
+            checks.fail(f"{failure}; it is at {program.window().rect}")
+        desktop.run(["wmctrl", "-i", "-r", hex(window.xid), "-b", "remove,maximized_vert,maximized_horz"], check=True)
+        try:
+            wait_until(f"round {round}: the window back at {before}", lambda: program.window().rect == before,
+                       timeout=10)
+        except Failure as failure:
+            checks.fail(f"{failure}; it is at {program.window().rect}")
+    # Restored, the window is the form's again: the layout toggle gives it its compact height.
+    run_click(program, program.window(), "Panel_mini")
+    wait_until("the compact height", lambda: program.window().rect == (*before[:3], COMPACT_HEIGHT), timeout=5)
+    checks.equal("exit code", program.close(), 0)
 
 
 def test_sampling(run, checks):
@@ -523,10 +675,13 @@ def test_scaled_compact_dark(run, checks):
     window = program.wait_shown()
     # The screen in the program's logical pixels: 1280 x 1024 / 1.5.
     checks.equal("caption", window.text, "Tambrel v3.5 853 x 683 f=150%")
-    # The frame is the window manager's, in screen pixels: the logical sizes round by a pixel or so.
-    want = (WIDTH * 1.5, COMPACT_HEIGHT * 1.5)
-    checks.true("outer size on the screen", all(abs(got - size) <= 2 for got, size in zip(window.rect[2:], want)),
-                f"{window.rect[2:]}, want {want} within 2 pixels")
+    # The window manager's frame, in screen pixels, counts as as many of the program's: the client
+    # area is the rest of the outer size, at the scale. Each side of the frame reaches the program
+    # rounded to its pixels, and each size by a pixel or so more.
+    frame_width, frame_height = window.rect[2] - window.client[2], window.rect[3] - window.client[3]
+    want = ((WIDTH - frame_width) * 1.5, (COMPACT_HEIGHT - frame_height) * 1.5)
+    checks.true("client size on the screen", all(abs(got - size) <= 4 for got, size in zip(window.client[2:], want)),
+                f"{window.client[2:]}, want {want} within 4 pixels")
     found = controls(window)
     checks.equal("Panel_mini text", found["Panel_mini"].text, "maxi")
     checks.equal("Panel_sombre text", found["Panel_sombre"].text, "clair")
@@ -665,6 +820,67 @@ def test_sighup(run, checks):
     program.process.send_signal(signal.SIGHUP)
     checks.equal("exit code", program.process.wait(20), 0)
     checks.equal("settings file", program.settings(), settings_file("2000", "maxi", "sombre", "0"))
+
+
+def test_sighup_under_nohup(run, checks):
+    """Started under nohup, which ignores SIGHUP, the program outlives its terminal: the signal
+    stays ignored, and the program goes on and saves at its close."""
+    program = run.launch(command=["nohup", str(run.folder / "nohup" / "tambrel")], folder="nohup")
+    window = program.wait_shown()
+    checks.true("SIGHUP ignored", _ignored_signals(program.process.pid) & 1 << (signal.SIGHUP - 1))
+    # An ignored signal is dropped as it is sent; one that is not ends the program at once.
+    program.process.send_signal(signal.SIGHUP)
+    run_click(program, window, "Panel_sombre")
+    wait_text(program, "Panel_sombre", "clair", timeout=5)
+    checks.equal("still running after SIGHUP", program.process.poll(), None)
+    checks.equal("exit code", program.close(), 0)
+    checks.equal("settings file", program.settings(), settings_file("2000", "maxi", "sombre", "0"))
+
+
+def _ignored_signals(pid):
+    """The process's mask of ignored signals, from /proc (bit n - 1 for signal n)."""
+    status = Path(f"/proc/{pid}/status").read_text()
+    return int(re.search(r"^SigIgn:\s*([0-9a-f]+)$", status, re.MULTILINE).group(1), 16)
+
+
+def test_reappearing_under_the_pointer(run, checks):
+    """While sampling is paused, the window's surface that comes back under a resting pointer (the
+    full layout restored by an assistive tool's press) gets the pointer's enter, which resumes
+    sampling as a pointer move over it does: the next tick shows the pointer's position."""
+    desktop = run.desktop
+    program = run.launch()
+    window = program.wait_shown()
+    # A point of the full layout's surface, below the compact window.
+    x, y = free_point(window)
+    logical = (round(x / window.scale), round(y / window.scale))
+    checks.true("the point lies below the compact window",
+                y >= window.rect[1] + COMPACT_HEIGHT * window.scale, f"{x}, {y} and {window.rect}")
+
+    mini = controls(window)["Panel_mini"].node.queryAction()
+    checks.true("Panel_mini pressed", mini.doAction(0))
+    wait_text(program, "Panel_mini", "maxi", timeout=5)
+    run_click(program, program.window(), "Edit1")
+    wait_text(program, "Edit1", "", timeout=5)
+    desktop.move(x, y)
+    position = text_of(program, "Label1")
+    checks.true("the paused tick does not show the resting point", position != "X,Y : %5d,%5d" % logical, position)
+
+    checks.true("Panel_mini pressed again", controls(program.window())["Panel_mini"].node.queryAction().doAction(0))
+    wait_text(program, "Panel_mini", "mini", timeout=5)
+    wait_text(program, "Label1", "X,Y : %5d,%5d" % logical, timeout=10)
+    checks.equal("exit code", program.close(), 0)
+
+
+def test_quiet(run, checks):
+    """Nothing on the terminal in normal use: in a session, and started without one, as from su,
+    where XDG_RUNTIME_DIR is unset."""
+    cases = {"in a session": [], "XDG_RUNTIME_DIR unset": ["env", "-u", "XDG_RUNTIME_DIR"]}
+    for number, (case, prefix) in enumerate(cases.items()):
+        folder = f"quiet{number}"
+        program = run.launch(command=[*prefix, str(run.folder / folder / "tambrel")], folder=folder)
+        program.wait_shown()
+        checks.equal(f"{case}: exit code", program.close(), 0)
+        checks.equal(f"{case}: the program's output", (program.folder / "program.log").read_text(errors="replace"), "")
 
 
 def test_close_with_a_box_open(run, checks):
@@ -841,12 +1057,20 @@ class Run(TestRun):
 
     def launch(self, settings=None, scale=1.0, command=None, copy=True, folder=None, prepare=None, environment=None):
         """`prepare(program)` runs once the program's folder is ready, before it starts."""
-        program = Program(self.desktop, self.folder / (folder or f"program{len(self.programs) + 1}"), settings, scale,
-                          binary=self.binary if copy else None)
+        program = Program(self.desktop, self.folder / (folder or f"program{len(self.programs) + 1}"), settings,
+                          scale * self.desktop.scale, binary=self.binary if copy else None, qt_scale=scale)
         self.programs.append(program)
         if prepare:
             prepare(program)
         return program.start(command, environment)
+
+    def use_desktop(self, **options):
+        """Replaces the desktop by one with another screen size or Xft.dpi (see LinuxDesktop)."""
+        for program in self.programs:
+            program.stop()
+        self.desktop.stop()
+        self.desktop = LinuxDesktop(self.folder, **options)
+        self.desktop.__enter__()
 
 
 TESTS = {name[len("test_"):]: test for name, test in globals().items() if name.startswith("test_")}

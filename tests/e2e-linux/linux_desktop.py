@@ -54,9 +54,13 @@ def qt_environment(display, folder):
 class LinuxDesktop(Desktop):
     """Xvfb with openbox, as for the Windows tests, and the environment for the Qt program."""
 
-    def __init__(self, folder):
-        super().__init__(prefix=folder)
+    def __init__(self, folder, screen=None, dpi=None):
+        """`dpi` is the desktop's Xft.dpi, which gives Qt its scale (192 for 200 %) and openbox
+        its title bar's font."""
+        super().__init__(prefix=folder, **({"screen": screen} if screen else {}))
         self.folder = Path(folder)
+        self.dpi = dpi
+        self.scale = dpi / 96 if dpi else 1.0
 
     def _start_x(self):
         # Xvfb picks a free display itself and says which: tests that start at the same time
@@ -80,6 +84,9 @@ class LinuxDesktop(Desktop):
             raise Failure("Xvfb did not start")
         self.display = f":{number}"
         self.env = qt_environment(self.display, self.folder)
+        if self.dpi:
+            subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {self.dpi}\n".encode(), env=self.env, check=True,
+                           timeout=20)
 
     def spawn(self, command, env=None, **options):
         """As the Windows tests' spawn, with the environment of one program's own."""
@@ -197,10 +204,13 @@ class Program:
     Without a binary to copy, `start` is given the command that runs the program.
     """
 
-    def __init__(self, desktop, folder, settings=None, scale=1.0, binary=None):
+    def __init__(self, desktop, folder, settings=None, scale=1.0, binary=None, qt_scale=None):
+        """`scale` is the program's pixels' size in the screen's; `qt_scale`, the part of it that
+        QT_SCALE_FACTOR gives (all of it unless told), the rest being the desktop's."""
         self.desktop = desktop
         self.folder = Path(folder).resolve()
         self.scale = scale
+        self.qt_scale = scale if qt_scale is None else qt_scale
         if self.folder.exists():
             shutil.rmtree(self.folder)
         self.folder.mkdir(parents=True)
@@ -223,8 +233,8 @@ class Program:
     def start(self, command=None, extra_environment=None):
         self.log = open(self.folder / "program.log", "wb")
         environment = dict(self.desktop.env, **(extra_environment or {}))
-        if self.scale != 1.0:
-            environment["QT_SCALE_FACTOR"] = f"{self.scale:g}"
+        if self.qt_scale != 1.0:
+            environment["QT_SCALE_FACTOR"] = f"{self.qt_scale:g}"
         self.process = self.desktop.spawn(command or [str(self.exe)], cwd=self.folder, env=environment,
                                           stdout=self.log, stderr=subprocess.STDOUT)
         return self

@@ -68,16 +68,23 @@ TEST_F(QtFilesTest, TheInstalledProgramKeepsItsSettingsWithTheUsersEvenWhereItMa
   EXPECT_EQ(desktop.SettingsLocation("/usr/bin/tambrel.ini"), (folder / "config" / "tambrel" / "tambrel.ini").string());
 }
 
-TEST_F(QtFilesTest, WithoutHomeTheUsersHomeFolderComesFromThePasswordDatabase) {
+// An unset, empty or relative HOME (a service's, or `env HOME=` by mistake) would put the settings
+// under the working folder or under /.
+TEST_F(QtFilesTest, WithoutAnAbsoluteHomeTheUsersHomeFolderComesFromThePasswordDatabase) {
   ::unsetenv("XDG_CONFIG_HOME");
-  ::unsetenv("HOME");
   const passwd* user = ::getpwuid(::geteuid());
   ASSERT_TRUE(user && user->pw_dir);
   const fs::path config = fs::path(user->pw_dir) / ".config";
   const bool hadConfig = fs::exists(config);
   const bool hadFolder = fs::exists(config / "tambrel");
-  EXPECT_EQ(desktop.SettingsLocation((folder / "usr" / "bin" / "tambrel.ini").string()),
-            (config / "tambrel" / "tambrel.ini").string());
+  for (const std::optional<std::string>& home : {std::optional<std::string>(), std::optional<std::string>(""),
+                                                  std::optional<std::string>("relative/home"),
+                                                  std::optional<std::string>(".")}) {
+    SetEnvironment("HOME", home);
+    EXPECT_EQ(desktop.SettingsLocation((folder / "usr" / "bin" / "tambrel.ini").string()),
+              (config / "tambrel" / "tambrel.ini").string())
+        << "HOME " << (home ? "'" + *home + "'" : "unset");
+  }
   if (!hadFolder) fs::remove(config / "tambrel");
   if (!hadConfig) fs::remove(config);
 }

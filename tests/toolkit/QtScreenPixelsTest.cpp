@@ -1,6 +1,6 @@
 // The sampling tick's reads on a real X display, at the scale factor this run was given
 // (QT_SCALE_FACTOR): the pointer comes in the logical pixels QCursor::pos gives for every
-// physical pixel, at the screen's corners and between them.
+// physical pixel, at the screen's corners and between them, on one screen or on two.
 
 #include <gtest/gtest.h>
 
@@ -46,8 +46,12 @@ class QtScreenPixelsTest : public ::testing::Test {
 
 TEST_F(QtScreenPixelsTest, PointerInQtsLogicalPixels) {
   const int width = 1280, height = 1024;  // the display the test runner starts
+  // With two monitors (TAMBREL_TEST_MONITORS), the second starts at 640.
+  const char* monitors = std::getenv("TAMBREL_TEST_MONITORS");
+  ASSERT_EQ(QGuiApplication::screens().size(), monitors ? std::atoi(monitors) : 1);
   for (int y : {0, 1, 2, 3, 4, 5, 6, 7, 350, 351, 352, 353, height - 2, height - 1}) {
-    for (int x : {0, 1, 2, 3, 4, 5, 6, 7, 350, 351, 352, 353, width - 2, width - 1}) {
+    for (int x : {0, 1, 2, 3, 4, 5, 6, 7, 350, 351, 352, 353, 638, 639, 640, 641, 642, 643, 999, width - 2,
+                  width - 1}) {
       Warp(x, y);
       TPoint got;
       ASSERT_TRUE(pixels.ReadPointer(got));

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include <QAbstractNativeEventFilter>
@@ -19,6 +20,7 @@
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include "platform/Application.h"
@@ -63,7 +65,7 @@ class FormWindow::TopLevel final : public QScrollArea {
         owner_.form_.Deactivated();
         break;
       case QEvent::WindowStateChange:
-        owner_.form_.MinimizedNatively(isMinimized());
+        owner_.StateChanged();
         break;
       default:
         break;
@@ -205,6 +207,11 @@ FormWindow::FormWindow(QtToolkit& toolkit, TForm& form)
 void FormWindow::Activated() {
   const bool first = !activated_;
   activated_ = true;
+  // The fixed size that sway's map asked (Update) ends here.
+  if (first && window_->minimumSize() == window_->maximumSize()) {
+    window_->setMinimumSize(0, 0);
+    window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
   form_.Activated();
   if (first && surface_->underMouse()) surface_->PointerAt(surface_->mapFromGlobal(QCursor::pos()));
 }
@@ -233,6 +240,12 @@ void FormWindow::Update(Property property) {
       RepaintBackground();
       break;
     case Property::Visible:
+      if (form_.Visible() && !window_->windowHandle()) {
+        AskFrame();
+        // sway tiles every window it maps but dialogs and those of a fixed size, and decides so
+        // once, at the map: the window is of a fixed size until then, and sizeable again after.
+        if (qEnvironmentVariableIsSet("SWAYSOCK")) window_->setFixedSize(window_->size());
+      }
       window_->setVisible(form_.Visible());
       break;
     default:  // each control has its own copy of the form's font; the rest are controls' only
@@ -282,26 +295,115 @@ void FormWindow::Resize(int width, int height) {
   ApplyBounds();
 }
 
+// The window manager draws its frame in the screen's pixels, whatever the desktop's scale: at
+// 200 % openbox's title bar is 32 pixels high, 16 of the program's. Windows draws it at the scale,
+// and the form's layout counts on a frame of its usual size: the pointer that the start puts at
+// the screen's centre lies on the window's own surface only below a title bar of about 20 to 40
+// of the program's pixels. So the form's outer bounds hold the frame at one of the program's
+// pixels for each of the screen's, and the window manager's smaller frame sits inside them.
+QMargins FormWindow::Frame() const {
+  const QWindow* native = window_->windowHandle();
+  const qreal scale = native ? native->devicePixelRatio() : 1;
+  return {qRound(frame_.left() * scale), qRound(frame_.top() * scale), qRound(frame_.right() * scale),
+          qRound(frame_.bottom() * scale)};
+}
+
+// The frame that the window manager will draw, asked of it before the window is first mapped
+// (_NET_REQUEST_FRAME_EXTENTS), so that the first placement counts it already. Moved once mapped,
+// the window would race the window manager's own placing of it: openbox drops a move that comes
+// while it still places a new window, and its report of where it put the window can come after
+// the move, which the form would then take for the user's.
+void FormWindow::AskFrame() {
+  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  // The offscreen platform of the tests answers with no connection.
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (!connection) return;
+  const xcb_window_t window = window_->winId();  // made now, not mapped
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  static const xcb_atom_t supported = Atom(connection, "_NET_SUPPORTED");
+  static const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+  static const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
+  const auto property = [connection](xcb_window_t of, xcb_atom_t name, xcb_atom_t type, std::uint32_t length) {
+    return std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>(
+        xcb_get_property_reply(connection, xcb_get_property(connection, 0, of, name, type, 0, length), nullptr),
+        &std::free);
+  };
+  const auto offered = property(root, supported, XCB_ATOM_ATOM, 1024);
+  if (!offered || offered->format != 32) return;
+  const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(offered.get()));
+  const auto* end = atoms + xcb_get_property_value_length(offered.get()) / 4;
+  if (std::find(atoms, end, request) == end) return;
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = window;
+  message.type = request;
+  xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                 reinterpret_cast<const char*>(&message));
+  xcb_flush(connection);
+  // The window manager answers at once, in the property; a busy one gets a tenth of a second.
+  const qreal scale = window_->windowHandle()->devicePixelRatio();
+  for (int wait = 0; wait < 100; ++wait) {
+    const auto answer = property(window, extents, XCB_ATOM_CARDINAL, 4);
+    if (answer && answer->format == 32 && xcb_get_property_value_length(answer.get()) == 16) {
+      const auto* sides = static_cast<const std::uint32_t*>(xcb_get_property_value(answer.get()));
+      // left, right, top, bottom, in the screen's pixels; Qt's margins are the program's
+      frame_ = QMargins(qRound(sides[0] / scale), qRound(sides[2] / scale), qRound(sides[1] / scale),
+                        qRound(sides[3] / scale));
+      ApplyBounds();
+      return;
+    }
+    ::usleep(1000);
+  }
+}
+
 // The position is the frame's, which Qt places itself; the size Qt sets is the client area's.
+// Until Qt knows the frame, that is until the window is mapped, the position it places is the
+// client area's.
 void FormWindow::ApplyBounds() {
-  window_->move(form_.Left(), form_.Top());
-  window_->resize(std::max(1, form_.Width() - frame_.left() - frame_.right()),
-                  std::max(1, form_.Height() - frame_.top() - frame_.bottom()));
+  const QMargins frame = Frame();
+  const QWindow* native = window_->windowHandle();
+  const QMargins placed = native ? native->frameMargins() : QMargins();
+  window_->move(form_.Left() + frame.left() - placed.left(), form_.Top() + frame.top() - placed.top());
+  window_->resize(std::max(1, form_.Width() - frame.left() - frame.right()),
+                  std::max(1, form_.Height() - frame.top() - frame.bottom()));
+}
+
+bool FormWindow::Zoomed() const { return window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen); }
+
+// Maximised or full screen, the window is the window manager's to place, with a frame of its
+// choosing (openbox drops the side borders); restored, it goes back to the bounds it had before,
+// as the window manager puts it back.
+void FormWindow::StateChanged() {
+  form_.MinimizedNatively(window_->isMinimized());
+  if (Zoomed() && !restoreBounds_) {
+    restoreBounds_ = QRect(form_.Left(), form_.Top(), form_.Width(), form_.Height());
+  } else if (!Zoomed() && restoreBounds_) {
+    form_.BoundsChangedNatively(restoreBounds_->x(), restoreBounds_->y(), restoreBounds_->width(),
+                                restoreBounds_->height());
+    restoreBounds_.reset();
+  }
 }
 
 // A minimised window keeps the bounds it will be restored to.
 void FormWindow::GeometryChanged() {
   const QWindow* native = window_->windowHandle();
   if (!native || !window_->isVisible()) return;
+  // Qt learns the frame a moment after the window is mapped; until then, its geometry is the
+  // client area's alone, and says nothing of the outer bounds when the frame was known before.
+  if (native->frameMargins().isNull() && !frame_.isNull()) return;
   if (native->frameMargins() != frame_) {
     frame_ = native->frameMargins();
-    ApplyBounds();
-    return;
+    // Placing a maximised window would also end its maximised state, in Qt's eyes alone.
+    if (!Zoomed()) {
+      ApplyBounds();
+      return;
+    }
   }
   if (window_->isMinimized()) return;
   // The window's own frame, not the widget's copy of it: the widget learns the frame's margins
   // only at its next move, and KWin can size the window before it moves it under the frame.
-  const QRect outer = native->frameGeometry();
+  const QRect outer = native->frameGeometry().marginsAdded(Frame() - frame_);
   form_.BoundsChangedNatively(outer.x(), outer.y(), outer.width(), outer.height());
 }
 

@@ -3,8 +3,10 @@
 // frame, stay-on-top state, activation, focus, Tab keys, pointer reports and closing.
 
 #include <memory>
+#include <optional>
 
 #include <QMargins>
+#include <QRect>
 
 #include "platform/Form.h"
 #include "platform/Peers.h"
@@ -55,6 +57,14 @@ class FormWindow final : public FormPeer {
   class BlockedClose;
   // The window became the active one.
   void Activated();
+  // Maximised or full screen.
+  bool Zoomed() const;
+  // Minimised, maximised, full screen or none of these, as the window manager made it.
+  void StateChanged();
+  // Learns the window manager's frame before the first map, where it can tell it.
+  void AskFrame();
+  // The window manager's frame as the form counts it, in the program's pixels.
+  QMargins Frame() const;
   // Places the window at the form's outer bounds, less the frame the window manager draws.
   void ApplyBounds();
   // The window moved or changed size: a new frame is taken into account, anything else was the
@@ -69,6 +79,8 @@ class FormWindow final : public FormPeer {
   std::unique_ptr<TabKeys> tabKeys_;
   std::unique_ptr<BlockedClose> blockedClose_;
   QMargins frame_;
+  // The form's bounds from before the window manager maximised the window.
+  std::optional<QRect> restoreBounds_;
   bool activated_ = false;
 };
 

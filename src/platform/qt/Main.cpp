@@ -32,6 +32,16 @@ xcb_connection_t* OpenDisplay() {
   return nullptr;
 }
 
+// Started without a session (from su, as root), XDG_RUNTIME_DIR is unset: Qt says so as it looks
+// for a file there at its start, then takes a folder of its own in /tmp. The program keeps nothing
+// in that folder, so the warning says nothing that matters to its user.
+QtMessageHandler qtMessages = nullptr;
+
+void QuietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+  qtMessages(type, context, message);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,6 +58,7 @@ int main(int argc, char** argv) {
                stderr);
     return 1;
   }
+  qtMessages = qInstallMessageHandler(QuietMessages);
   QApplication application(argc, argv);
   if (display) xcb_disconnect(display);
   // The colour dialog's, message boxes' and fields' context menus' own words in the user's
