@@ -186,10 +186,6 @@ void TForm::Unregister(TControl& control) {
 
 void TForm::ControlLaidOut() { peer_->ScrollExtentChanged(); }
 
-}  // namespace platform
-
-namespace platform {
-
 std::vector<TControl*> TForm::ReadingOrder() const {
   std::vector<TControl*> rest = controls_;
   std::stable_sort(rest.begin(), rest.end(), [](const TControl* a, const TControl* b) { return a->Top() < b->Top(); });
