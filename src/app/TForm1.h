@@ -112,7 +112,6 @@ class TForm1 : public platform::TForm {
   // Settings.
   void FormActivate();
   void FormClose();
-  void SaveDisplayModes();
   void FormEndSession();
   void Edit3KeyPress(char16_t& key);
   void Edit3KeyDown(std::uint16_t& key);

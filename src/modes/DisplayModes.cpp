@@ -73,7 +73,6 @@ void TForm1::Panel_miniClick() {
                                                : "un appui passe à l'affichage mini, Alt+M");
   ShowDetailControls(!MiniMode);
   SetHeight(MiniMode ? MiniHeight : MaxiHeight);
-  if (!ApplyingSettings) SaveDisplayModes();
 }
 
 void TForm1::Panel_sombreClick() {
@@ -99,14 +98,12 @@ void TForm1::Panel_sombreClick() {
     p->SetFontColor(theme.PanelText);
     p->SetColor(theme.PanelBackground);
   }
-  if (!ApplyingSettings) SaveDisplayModes();
 }
 
 void TForm1::ComboBox1Change() {
   ScalePercent = StrToInt(ComboBox1.Text());
   UpdateCaption();
   ResetHeights();
-  SaveDisplayModes();
   // Moving the focus into Edit1 empties it and pauses sampling, as any entry into it does.
   Edit1.SetFocus();
 }

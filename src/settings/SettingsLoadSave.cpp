@@ -55,13 +55,6 @@ void TForm1::FormClose() {
   // nothing, and its defaults must not overwrite the stored settings.
   if (SettingsPath.empty()) return;
   WriteSettingLine(App(), Edit3.Text(), SettingsPath, 1);
-  SaveDisplayModes();
-}
-
-// Also at each change of layout, theme or scale, as the delay is on Enter: a program that ends
-// without its close, as when the display it runs on goes away, keeps them.
-void TForm1::SaveDisplayModes() {
-  if (SettingsPath.empty()) return;
   WriteSettingLine(App(), Height() > MiniHeight ? "maxi" : "mini", SettingsPath, 2);
   WriteSettingLine(App(), DarkMode ? "sombre" : "clair", SettingsPath, 3);
   WriteSettingLine(App(), std::to_string(ComboBox1.ItemIndex()), SettingsPath, 4);

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -142,38 +141,12 @@ TEST_F(SettingsTest, CloseSavesTheSessionsChoices) {
   TForm1& f = Start();
   desktop.SelectItem(f.ComboBox1, 3);
   RetypeDelay("750");  // no Enter: saved at close only
-  EXPECT_EQ(IniBytes(), TwentyLines({"1500", "maxi", "clair", "3", "", "", "note \xE9"}));
+  EXPECT_EQ(IniBytes(), "1500\r\nmaxi\r\nclair\r\n0\r\n\r\n\r\nnote \xE9\r\n");
   desktop.Click(f.Panel_mini);
   desktop.Click(f.Panel_sombre);
   f.Close();
   EXPECT_EQ(IniBytes(), TwentyLines({"750", "mini", "sombre", "3", "", "", "note \xE9"}));
   EXPECT_TRUE(desktop.Terminated());
-  EXPECT_TRUE(desktop.MessageBoxes().empty());
-}
-
-// A run that ends without its close (the display gone, the program killed) keeps each layout,
-// theme and scale chosen, as it keeps a delay entered; the load itself writes nothing.
-TEST_F(SettingsTest, EachDisplayChoiceIsSavedWhenMade) {
-  const std::string stored = "1500\r\nmaxi\r\nclair\r\n0\r\nkeep\r\n";
-  PutIni(stored);
-  TForm1& f = Start();
-  EXPECT_EQ(IniBytes(), stored);
-  struct Step {
-    const char* what;
-    std::function<void()> choose;
-    std::vector<std::string> lines;
-  };
-  const Step steps[] = {
-      {"compact layout", [&] { desktop.Click(f.Panel_mini); }, {"1500", "mini", "clair", "0", "keep"}},
-      {"dark theme", [&] { desktop.Click(f.Panel_sombre); }, {"1500", "mini", "sombre", "0", "keep"}},
-      {"full layout", [&] { desktop.Click(f.Panel_mini); }, {"1500", "maxi", "sombre", "0", "keep"}},
-      {"175 %", [&] { desktop.SelectItem(f.ComboBox1, 3); }, {"1500", "maxi", "sombre", "3", "keep"}},
-      {"light theme", [&] { desktop.Click(f.Panel_sombre); }, {"1500", "maxi", "clair", "3", "keep"}},
-  };
-  for (const Step& step : steps) {
-    step.choose();
-    EXPECT_EQ(IniBytes(), TwentyLines(step.lines)) << step.what;
-  }
   EXPECT_TRUE(desktop.MessageBoxes().empty());
 }
 
@@ -214,8 +187,8 @@ TEST_F(SettingsTest, FailedSaveAtCloseKeepsTheOldFileSilently) {
   const std::string before = "1500\r\nmini\r\nsombre\r\n2\r\n";
   PutIni(before);
   TForm1& f = Start();
-  desktop.SetSavesFail(true);
   desktop.Click(f.Panel_sombre);
+  desktop.SetSavesFail(true);
   f.Close();
   EXPECT_EQ(IniBytes(), before);
   std::vector<std::filesystem::path> files;
