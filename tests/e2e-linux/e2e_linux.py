@@ -822,6 +822,20 @@ def test_sighup(run, checks):
     checks.equal("settings file", program.settings(), settings_file("2000", "maxi", "sombre", "0"))
 
 
+def test_display_lost(run, checks):
+    """The X server going away (on Wayland, the compositor or XWayland) ends the program with 1, as
+    Qt ends it, and the choices made since the start are saved first, as at a session's end."""
+    program = run.launch()
+    window = program.wait_shown()
+    run_click(program, window, "Panel_sombre")
+    wait_text(program, "Panel_sombre", "clair", timeout=5)
+    xvfb = run.desktop.processes[0]
+    xvfb.kill()
+    xvfb.wait(20)
+    checks.equal("exit code", program.process.wait(20), 1)
+    checks.equal("settings file", program.settings(), settings_file("2000", "maxi", "sombre", "0"))
+
+
 def test_sighup_under_nohup(run, checks):
     """Started under nohup, which ignores SIGHUP, the program outlives its terminal: the signal
     stays ignored, and the program goes on and saves at its close."""

@@ -1,6 +1,7 @@
 #include "platform/qt/SessionEnd.h"
 
 #include <csignal>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -24,9 +25,19 @@ void OnTerminate(int) {
   [[maybe_unused]] const ssize_t ignored = ::write(signalPipe, &byte, 1);
 }
 
+// Set while the program runs: an exit that comes before the application has returned is Qt's
+// answer to a broken X connection. The save needs no display; the form reads its own values.
+const std::function<void()>* endingAtExit = nullptr;
+
+void OnExit() {
+  if (endingAtExit) (*endingAtExit)();
+}
+
 }  // namespace
 
 SessionEnd::SessionEnd(std::function<void()> ending) : ending_(std::move(ending)) {
+  static const bool registered = std::atexit(OnExit) == 0;
+  if (registered) endingAtExit = &ending_;
   saveRequest_ = QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, [this](QSessionManager&) { ending_(); });
   if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) return;
   notifier_ = std::make_unique<QSocketNotifier>(pipe_[0], QSocketNotifier::Read);
@@ -51,6 +62,7 @@ SessionEnd::SessionEnd(std::function<void()> ending) : ending_(std::move(ending)
 }
 
 SessionEnd::~SessionEnd() {
+  endingAtExit = nullptr;
   QObject::disconnect(saveRequest_);
   if (pipe_[0] < 0) return;
   for (const int signal : kEndingSignals) {

@@ -2,7 +2,8 @@
 // The end of the session, as Linux announces it: the session manager asks the program to save,
 // the system sends SIGTERM (at log-off, shutdown or `kill`), or SIGHUP when the terminal or the
 // session it ran in goes away. Each saves as a log-off does on Windows; a signal then ends the
-// program. A lost X server ends it at once, in Qt, with nothing saved.
+// program. A lost X server (on Wayland, the compositor or XWayland gone) makes Qt end the program
+// at once with exit(1): it saves then too, from the exit, as the controls keep their values.
 
 #include <functional>
 #include <memory>
