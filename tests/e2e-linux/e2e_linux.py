@@ -635,11 +635,13 @@ def test_orca(run, checks):
 
     # Flat review, from the top line down: each display is read with what it shows. (Orca 43 goes
     # back and forth among the rows the tall copy panel spans: only the top rows are checked.)
+    # The keypad's keys by their names with Num Lock off, as Orca binds them: asked for as KP_7 and
+    # KP_9, xdotool may switch Num Lock on to type them, and Orca then hears digits.
     heard = len(orca.said())
-    desktop.key("KP_7")
+    desktop.key("KP_Home")
     for _ in range(3):
         before = len(orca.said())
-        desktop.key("KP_9")
+        desktop.key("KP_Prior")
         wait_until("the next line read", lambda: len(orca.said()) > before, timeout=10)
     review = " | ".join(orca.said()[heard:])
     for read in ("non cochée affichage mini", "non cochée thème sombre", "couleur scrutée : #",
