@@ -44,6 +44,10 @@ def _own_session_bus():
         env.pop("WAYLAND_DISPLAY", None)
         code = subprocess.run(["dbus-run-session", "--", sys.executable, *sys.argv], env=env).returncode
     finally:
+        # A program that asks for the screen-cast portal has the bus start it, and with it the
+        # document portal, whose file system there outlives the bus, and cannot be removed.
+        if "doc" in os.listdir(runtime):
+            subprocess.run(["fusermount3", "-u", "-z", str(Path(runtime) / "doc")], capture_output=True, timeout=10)
         shutil.rmtree(runtime, ignore_errors=True)
     sys.exit(code)
 
@@ -51,7 +55,7 @@ def _own_session_bus():
 if __name__ == "__main__":
     _own_session_bus()
 
-from linux_desktop import Failure, LinuxDesktop, Program, _descendants, _die_with_parent, wait_until  # noqa: E402
+from linux_desktop import Failure, LinuxDesktop, Program, _descendants, _die_with_parent, _stop, wait_until  # noqa: E402
 import pyatspi  # noqa: E402  (after linux_desktop, which finds Debian's)
 from gi.repository import GLib  # noqa: E402
 # tests/e2e, put on the path by linux_desktop.
@@ -59,7 +63,8 @@ from e2e import (ACCESSIBLE, COMPACT_HEIGHT, CONTROLS, COPY_KEYS, COPY_PANELS, D
                  LABELLED_BY, READING_ORDER, SPOKEN, TOGGLES, LEFT, TOP, WIDTH, Skip, accessible_name, centre, check_accessible_names,
                  close_after_theme_change, commonest_colour, controls, copy_four_forms, free_point, run_click,
                  TestRun, run_checked, settings_file, start_sampling, text_of, wait_box, wait_text)
-from harness import _compiled_locales  # noqa: E402
+from harness import _compiled_locales, solid_png  # noqa: E402
+from virtual_pointer import VirtualPointer  # noqa: E402
 from e2e import test_delay_field, test_entry, test_field_frames, test_start_under_the_pointer  # noqa: E402,F401
 
 # The control set's roles, as AT-SPI names them.
@@ -198,70 +203,145 @@ def _as_nobody():
     _die_with_parent()  # after the change of user, which clears it
 
 
-def test_sway(run, checks):
-    """sway (a tiling desktop, headless) floats the window at its own size rather than tiling it,
-    and the window can still be resized there. sway refuses to run as root: it runs as nobody,
-    with the program, which it starts through XWayland."""
-    if shutil.which("sway") is None:
-        raise Skip("sway is not installed (Debian package sway)")
-    if os.geteuid() != 0:
-        raise Skip("needs root, to run sway as nobody")
-    folder = run.folder / "sway"
-    runtime = folder / "runtime"
-    runtime.mkdir(parents=True, mode=0o700)
-    (folder / "config").write_text("xwayland force\noutput HEADLESS-1 resolution 1280x1024\n")
-    program = Program(run.desktop, folder / "program", binary=run.binary)
-    for path in (folder, runtime, program.folder):
-        shutil.chown(path, "nobody", "nogroup")
-    env = {"PATH": os.environ["PATH"], "HOME": str(folder), "XDG_RUNTIME_DIR": str(runtime),
-           "WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman"}
-    with open(folder / "sway.log", "wb") as log:
-        sway = subprocess.Popen(["sway", "-c", str(folder / "config")], env=env, cwd=folder,
-                                stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, preexec_fn=_as_nobody)
-    run.desktop.processes.append(sway)
-    socket = wait_until("sway's IPC socket", lambda: next(runtime.glob("sway-ipc.*"), None), timeout=20)
+class Sway:
+    """A headless sway, with its XWayland started at once. sway refuses to run as root: it runs as
+    nobody, and so does what it starts."""
 
-    def swaymsg(*args):
-        result = subprocess.run(["swaymsg", "-s", str(socket), *args], env=env, capture_output=True, text=True,
-                                timeout=20, preexec_fn=_as_nobody)
+    def __init__(self, run):
+        if shutil.which("sway") is None:
+            raise Skip("sway is not installed (Debian package sway)")
+        if os.geteuid() != 0:
+            raise Skip("needs root, to run sway as nobody")
+        self.folder = run.folder / "sway"
+        self.runtime = self.folder / "runtime"
+        self.runtime.mkdir(parents=True, mode=0o700)
+        (self.folder / "config").write_text("xwayland force\noutput HEADLESS-1 resolution 1280x1024\n")
+        shutil.chown(self.folder, "nobody", "nogroup")
+        shutil.chown(self.runtime, "nobody", "nogroup")
+        self.env = {"PATH": os.environ["PATH"], "HOME": str(self.folder), "XDG_RUNTIME_DIR": str(self.runtime),
+                    "WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman"}
+        with open(self.folder / "sway.log", "wb") as log:
+            sway = subprocess.Popen(["sway", "-c", str(self.folder / "config")], env=self.env, cwd=self.folder,
+                                    stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+                                    preexec_fn=_as_nobody)
+        run.desktop.processes.append(sway)
+        self.process = sway
+        self.socket = wait_until("sway's IPC socket", lambda: next(self.runtime.glob("sway-ipc.*"), None), timeout=20)
+
+    def swaymsg(self, *args):
+        result = subprocess.run(["swaymsg", "-s", str(self.socket), *args], env=self.env, capture_output=True,
+                                text=True, timeout=20, preexec_fn=_as_nobody)
         return result.stdout
 
-    def windows():
-        """sway's windows of the program: (kind of node, title, its client rectangle)."""
+    def windows(self, prefix="Tambrel v"):
+        """sway's windows whose title starts with `prefix`: (kind of node, title, client rectangle
+        on the screen)."""
         found = []
         def walk(node):
-            if (node.get("name") or "").startswith("Tambrel v"):
-                rect = node["window_rect"]
-                found.append((node["type"], node["name"], (rect["width"], rect["height"])))
+            if (node.get("name") or "").startswith(prefix):
+                outer, client = node["rect"], node["window_rect"]
+                found.append((node["type"], node["name"], (outer["x"] + client["x"], outer["y"] + client["y"],
+                                                           client["width"], client["height"])))
             for child in node.get("nodes", []) + node.get("floating_nodes", []):
                 walk(child)
-        tree = swaymsg("-t", "get_tree")
+        tree = self.swaymsg("-t", "get_tree")
         if tree:
             walk(json.loads(tree))
         return found
 
-    swaymsg("exec", f"cd {program.folder} && exec ./tambrel >program.log 2>&1")
-    try:
-        kind, title, _ = wait_until("the program's window under sway", lambda: windows(), timeout=30)[0]
-    except Failure as failure:
-        raise Failure(f"{failure}; sway's log ends: {(folder / 'sway.log').read_text(errors='replace')[-600:]}")
+    def wait_window(self, prefix="Tambrel v"):
+        try:
+            return wait_until("the program's window under sway", lambda: self.windows(prefix), timeout=30)[0]
+        except Failure as failure:
+            raise Failure(f"{failure}; sway's log ends: {(self.folder / 'sway.log').read_text(errors='replace')[-600:]}")
+
+    def stop(self):
+        _stop(self.process)
+
+    def close(self, title):
+        self.swaymsg(f'[title="^{re.escape(title)}$"]', "kill")
+        wait_until("the program's close", lambda: not self.windows(), timeout=20)
+
+
+def test_sway(run, checks):
+    """sway (a tiling desktop, headless) floats the window at its own size rather than tiling it,
+    and the window can still be resized there. The program runs as nobody, started by sway."""
+    sway = Sway(run)
+    program = Program(run.desktop, sway.folder / "program", binary=run.binary)
+    shutil.chown(program.folder, "nobody", "nogroup")
+    sway.swaymsg("exec", f"cd {program.folder} && exec ./tambrel >program.log 2>&1")
+    kind, title, _ = sway.wait_window()
     checks.equal("floating, not tiled", kind, "floating_con")
     # sway draws its frame outside the X window: the program's outer size is all client area. The
     # settings load gives the window its caption, then its height.
     try:
-        wait_until("the window at its own size", lambda: windows()[0][2] == (WIDTH, FULL_HEIGHT), timeout=10)
+        wait_until("the window at its own size", lambda: sway.windows()[0][2][2:] == (WIDTH, FULL_HEIGHT), timeout=10)
     except Failure as failure:
-        checks.fail(f"{failure}: it is {windows()[0][2]}")
+        checks.fail(f"{failure}: it is {sway.windows()[0][2][2:]}")
     # 400 x 400 with sway's title bar and borders.
-    swaymsg(f'[title="^{title}$"]', "resize", "set", "400", "400")
+    sway.swaymsg(f'[title="^{title}$"]', "resize", "set", "400", "400")
     try:
         wait_until("the window resized by the desktop",
-                   lambda: all(360 <= side <= 400 for side in windows()[0][2]), timeout=10)
+                   lambda: all(360 <= side <= 400 for side in sway.windows()[0][2][2:]), timeout=10)
     except Failure as failure:
-        checks.fail(f"{failure}: it is {windows()[0][2]}")
-    swaymsg(f'[title="^{title}$"]', "kill")
-    wait_until("the program's close", lambda: not windows(), timeout=20)
+        checks.fail(f"{failure}: it is {sway.windows()[0][2][2:]}")
+    sway.close(title)
     checks.equal("settings file", program.settings(), settings_file("2000", "maxi", "clair", "0"))
+
+
+def test_sway_first_entry(run, checks):
+    """Under sway, the pointer's first time over the window and off it starts sampling, as on the
+    other desktops. XWayland's pointer starts at the screen's centre, where the window appears;
+    sway places the window, a title bar lower, only after its first activation, and X11 tells a
+    window that moves under a resting pointer nothing, where Windows sends it a pointer move. Here
+    the desktop's pointer comes onto the window over a control (Panel_s2), which by itself switches
+    nothing on, then goes off onto an X11 window of one colour: the readout shows it.
+
+    The program runs as root, let onto XWayland by nobody, on this test's session bus, where AT-SPI
+    reads it. No screen-cast portal serves there: the program reads what XWayland gives."""
+    sway = Sway(run)
+    sway.swaymsg("exec", f"echo $DISPLAY >{sway.folder / 'display'}")
+    display = wait_until("XWayland's display", lambda: (sway.folder / "display").exists()
+                         and (sway.folder / "display").read_text().strip(), timeout=20)
+    subprocess.run(["xhost", "+si:localuser:root"], env=dict(sway.env, DISPLAY=display), capture_output=True, check=True, timeout=20,
+                   preexec_fn=_as_nobody)
+    wayland = wait_until("sway's Wayland socket", lambda: next(sway.runtime.glob("wayland-[0-9]"), None), timeout=20)
+    pointer = VirtualPointer(wayland, 1280, 1024)
+    try:
+        _first_entry(run, checks, sway, display, wayland, pointer)
+    finally:
+        # Before the pointer goes: XWayland would dump core.
+        sway.stop()
+        pointer.close()
+
+
+def _first_entry(run, checks, sway, display, wayland, pointer):
+    program = run.launch(environment={"DISPLAY": display, "WAYLAND_DISPLAY": str(wayland), "SWAYSOCK": str(sway.socket)})
+    wait_until("the main window with its caption",
+               lambda: (window := program.window()) and window.text.startswith("Tambrel v"), timeout=30)
+    kind, title, (left, top, _, _) = sway.wait_window()
+    checks.equal("floating, not tiled", kind, "floating_con")
+
+    # Tiled, it fills the screen under the floating program.
+    png = run.folder / "paint.png"
+    solid_png(png, (0x65, 0x43, 0x21), 1280, 1024)
+    run.desktop.spawn(["display", "-title", "paint", str(png)], env=dict(run.desktop.env, DISPLAY=display),
+                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    sway.wait_window("paint")
+
+    pointer.move(left + 150, top + 180)
+    # A pointer at rest keeps the colour it arrived on, and the helper may draw itself late: the
+    # pointer goes on moving by a pixel until the readout shows the helper's colour. XWayland's
+    # place for the pointer over a tiled window is not sway's: only the colour tells.
+    moves = iter(range(1_000_000))
+    try:
+        wait_until("Panel_s2 to read '#654321'",
+                   lambda: pointer.move(100 + next(moves) % 2, 100) or text_of(program, "Panel_s2") == "#654321",
+                   timeout=10, interval=0.2)
+    except Failure as failure:
+        checks.fail(f"{failure}; Panel_s2 reads {text_of(program, 'Panel_s2')!r}, "
+                    f"Label_temps {text_of(program, 'Label_temps')!r}")
+    sway.close(title)
 
 
 def _work_area(desktop):

@@ -80,6 +80,7 @@ class FormWindow::TopLevel final : public QScrollArea {
   void moveEvent(QMoveEvent* event) override {
     QScrollArea::moveEvent(event);
     owner_.GeometryChanged();
+    owner_.PointerResting();
   }
   void resizeEvent(QResizeEvent* event) override {
     QScrollArea::resizeEvent(event);
@@ -213,7 +214,15 @@ void FormWindow::Activated() {
     window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   }
   form_.Activated();
-  if (first && surface_->underMouse()) surface_->PointerAt(surface_->mapFromGlobal(QCursor::pos()));
+  if (first) PointerResting();
+}
+
+// Windows tells a window that appears or moves under a resting pointer with a pointer move. X11
+// tells one that appears with an enter event alone, and one that moves with nothing at all: sway
+// places a new window, a title bar lower, only after its first activation, which then found the
+// pointer on a control that it is no longer over.
+void FormWindow::PointerResting() {
+  if (surface_->underMouse()) surface_->PointerAt(surface_->mapFromGlobal(QCursor::pos()));
 }
 
 FormWindow::~FormWindow() {

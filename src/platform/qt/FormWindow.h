@@ -57,6 +57,8 @@ class FormWindow final : public FormPeer {
   class BlockedClose;
   // The window became the active one.
   void Activated();
+  // The pointer rests where the window now lies.
+  void PointerResting();
   // Maximised or full screen.
   bool Zoomed() const;
   // Minimised, maximised, full screen or none of these, as the window manager made it.
