@@ -387,10 +387,17 @@ void FormWindow::StateChanged() {
   form_.MinimizedNatively(window_->isMinimized());
   if (Zoomed() && !restoreBounds_) {
     restoreBounds_ = QRect(form_.Left(), form_.Top(), form_.Width(), form_.Height());
+    restoreFrame_ = frame_;
+    zoomedFrame_.reset();
   } else if (!Zoomed() && restoreBounds_) {
     form_.BoundsChangedNatively(restoreBounds_->x(), restoreBounds_->y(), restoreBounds_->width(),
                                 restoreBounds_->height());
     restoreBounds_.reset();
+    // openbox moves the restored window back before it sets the frame it draws again, and Qt
+    // reads the frame apart from the window's place: a frame that Qt holds now and that is not
+    // the one from before is the maximised window's.
+    const QWindow* native = window_->windowHandle();
+    if (native && native->frameMargins() != restoreFrame_) zoomedFrame_ = native->frameMargins();
   }
 }
 
@@ -401,6 +408,13 @@ void FormWindow::GeometryChanged() {
   // Qt learns the frame a moment after the window is mapped; until then, its geometry is the
   // client area's alone, and says nothing of the outer bounds when the frame was known before.
   if (native->frameMargins().isNull() && !frame_.isNull()) return;
+  // Until Qt learns the restored window's frame, a report pairs the window's own place with the
+  // maximised window's frame (openbox's has no side borders): its outer bounds would be a border
+  // off, taken for the user's move, and the new frame would then place the window there.
+  if (zoomedFrame_) {
+    if (native->frameMargins() == *zoomedFrame_) return;
+    zoomedFrame_.reset();
+  }
   if (native->frameMargins() != frame_) {
     frame_ = native->frameMargins();
     // Placing a maximised window would also end its maximised state, in Qt's eyes alone.

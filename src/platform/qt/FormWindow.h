@@ -81,8 +81,11 @@ class FormWindow final : public FormPeer {
   std::unique_ptr<TabKeys> tabKeys_;
   std::unique_ptr<BlockedClose> blockedClose_;
   QMargins frame_;
-  // The form's bounds from before the window manager maximised the window.
+  // The form's bounds and the window manager's frame from before it maximised the window.
   std::optional<QRect> restoreBounds_;
+  QMargins restoreFrame_;
+  // The maximised window's frame, while Qt still holds it after the restore.
+  std::optional<QMargins> zoomedFrame_;
   bool activated_ = false;
 };
 
