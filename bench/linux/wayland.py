@@ -16,9 +16,10 @@ adds an older build, measured alike, so that before and after come from one run)
   - mutter's CPU with the pointer resting on the colours, then moving every 100 ms over them;
   - for tambrel also with the pointer moving over its own window, its own CPU in the three, and
     its resident memory after the rest;
-and, in a private Xvfb of the same size with openbox, each build's own CPU and memory on X11.
-After the rounds, the latency from a pointer move to the right colour in the readout (read through
-AT-SPI, every 10 ms): a move while the pointer has been moving, and the first move after 3 s of
+and tambrel's start-up to a mapped window, with the token; and, in a private Xvfb of the same size
+with openbox, each build's own CPU and memory on X11.
+After the rounds, the latency from a pointer move to the right position and colour in the readout
+(read through AT-SPI, every 5 ms): a move while the pointer has been moving, and the first move after 3 s of
 rest. Prints the medians, with mutter's figures as ratios of the yardstick's and tambrel's of its
 X11 figures.
 
@@ -73,6 +74,14 @@ def geometry(desktop, window):
             int(found["Height"]))
 
 
+def live_text(control):
+    """A control's text as it is now: its accessible object is asked again."""
+    try:
+        return control.node.queryText().getText(0, -1)
+    except NotImplementedError:
+        return control.node.name
+
+
 class Figures:
     def __init__(self):
         self.samples = {}
@@ -91,7 +100,8 @@ def measure(builds, work, rounds, span):
     from bench import cpu_over, mapped_window, resident_kib  # noqa: E402  (this folder's X11 bench)
     import gnome_session  # noqa: E402
     from harness import Desktop, _stop, wait_until  # noqa: E402
-    from e2e_wayland import hex_text, position_text, readout  # noqa: E402
+    from e2e import controls  # noqa: E402
+    from e2e_wayland import hex_text, position_text  # noqa: E402
     from linux_desktop import Program  # noqa: E402
 
     gnome_session.MONITOR = SCREEN  # the tests' sessions are smaller; the desktop of a common screen here
@@ -126,10 +136,12 @@ def measure(builds, work, rounds, span):
 
             def round_of(name, command, warm_up=False):
                 desktop.move(*rest)
+                started = time.monotonic()
                 process = desktop.spawn(command, cwd=work / name, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                 try:
                     window = wait_until(f"{name}'s window", lambda: mapped_window(desktop, process.pid), timeout=30,
-                                        interval=0.02)
+                                        interval=0.005)
+                    figures.add((layout, name, "start"), time.monotonic() - started)
                     time.sleep(1)
                     left, top, width, height = switch_sampling_on(desktop, window)
                     if warm_up:
@@ -161,26 +173,31 @@ def measure(builds, work, rounds, span):
                     round_of(name, [str(work / name / "tambrel")])
                 print(f"{layout}: round {number + 1} of {rounds} done", file=sys.stderr)
 
-            # The latency, read through AT-SPI.
-            targets = [(fields[0](i)[0] + 150, fields[0](i)[1] + 150, colours[i]) for i in (0, 2, 1, 3)]
+            # The latency, read through AT-SPI: the position text and the hexadecimal one, afresh from
+            # their accessible objects, found once. The targets are the fields' centres, clear of the
+            # window, which mutter places in the middle of the first monitor.
+            targets = [(x + w // 2, y + h // 2, colours[i]) for i, (x, y, w, h) in
+                       ((i, fields[0](i)) for i in (0, 3, 1, 2))]
             for name in builds:
                 program = Program(desktop, work / f"{name}-latency", binary=builds[name]).start()
                 try:
                     window = program.wait_shown()
                     switch_sampling_on(desktop, hex(window.xid))
+                    found = controls(program.window())
                     for sample in range(LATENCY_SAMPLES):
                         x, y, colour = targets[sample % len(targets)]
                         first = sample % 2 == 1
                         if first:
                             time.sleep(3)
                         else:
-                            stepping(desktop.move, [(x - 60 + 6 * i, y - 30) for i in range(10)], 1)()
+                            stepping(desktop.move, [(x - 100 + 8 * i, y - 40) for i in range(10)], 1)()
+                        want = (position_text(x, y), hex_text(colour))
                         started = time.monotonic()
                         desktop.move(x, y)
-                        want = (position_text(x, y), None, hex_text(colour))
                         try:
-                            wait_until("the readout", lambda: (lambda r: (r[0], None, r[2]) == want)(readout(program)),
-                                       timeout=5, interval=0.01)
+                            wait_until("the readout", lambda: (live_text(found["Label1"]),
+                                                               live_text(found["Panel_s2"])) == want,
+                                       timeout=5, interval=0.005)
                             figures.add((layout, name, "latency", "first" if first else "moving"),
                                         time.monotonic() - started)
                         except Exception:  # noqa: BLE001  (a sample that never came is reported as such)
@@ -235,6 +252,8 @@ def report(figures, layout, builds, span, rounds):
         text = [f"{cpu(name, what, 'program'):.2f} ({figures.median((layout, name, what, 'program')) / figures.median((layout, name, 'x11 ' + what)):.2f}x X11 {100 * figures.median((layout, name, 'x11 ' + what)) / span:.2f})"
                 for name in builds]
         print(f"| {label} (and its X11 figure) | | | " + " | ".join(text) + " |")
+    text = [f"{1000 * figures.median((layout, name, 'start')):.0f} ms" for name in builds]
+    print("| start-up to a mapped window, with the token | | | " + " | ".join(text) + " |")
     text = [f"{figures.median((layout, name, 'memory')):.1f} MiB ({figures.median((layout, name, 'memory')) / figures.median((layout, name, 'x11 memory')):.2f}x X11 {figures.median((layout, name, 'x11 memory')):.1f})"
             for name in builds]
     print("| tambrel's resident memory | | | " + " | ".join(text) + " |")

@@ -317,7 +317,6 @@ void ScreenCastStreams::SetWanted(bool wanted) {
     const std::lock_guard lock(mutex_);
     if (wanted == wanted_) return;
     wanted_ = wanted;
-    moving_ = false;
   }
   if (!loop_ || !context_) return;
   pw_thread_loop_lock(loop_);
