@@ -3,7 +3,7 @@
 desktop's screen-cast portal, against a yardstick in the same alternating run.
 
     bench/linux/wayland.py [--binary build/linux/tambrel] [--before OTHER_BUILD] [--work build/bench-linux/wayland]
-                           [--rounds 5] [--seconds 20]
+                           [--rounds 5] [--seconds 20] [--monitors 1 2]
 
 The sessions are the end-to-end tests' (tests/e2e-wayland/gnome_session.py): mutter without a GPU,
 with its XWayland, on one 1920 x 1080 virtual monitor and then on two side by side, a fullscreen
@@ -94,7 +94,7 @@ class Figures:
         return statistics.median(values) if values else float("nan")
 
 
-def measure(builds, work, rounds, span):
+def measure(builds, work, rounds, span, monitor_counts=(1, 2)):
     sys.path.insert(0, str(ROOT / "tests" / "e2e-wayland"))
     sys.path.insert(0, str(Path(__file__).resolve().parent))
     from bench import cpu_over, mapped_window, resident_kib  # noqa: E402  (this folder's X11 bench)
@@ -117,7 +117,7 @@ def measure(builds, work, rounds, span):
         time.sleep(1)
         return left, top, width, height
 
-    for monitors in (1, 2):
+    for monitors in monitor_counts:
         layout = f"{monitors} x {SCREEN[0]}x{SCREEN[1]}"
         folder = work / f"session-{monitors}"
         # A fresh session each run: a token kept from the last one would answer the dialog the warm-up waits for.
@@ -273,6 +273,7 @@ def main():
     parser.add_argument("--work", type=Path, default=ROOT / "build" / "bench-linux" / "wayland")
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--seconds", type=int, default=20)
+    parser.add_argument("--monitors", type=int, nargs="+", choices=(1, 2), default=[1, 2])
     args = parser.parse_args()
     builds = {}
     if args.before:
@@ -285,7 +286,7 @@ def main():
     from e2e_linux import _own_session_bus  # noqa: E402
     _own_session_bus()
     args.work.mkdir(parents=True, exist_ok=True)
-    return measure(builds, args.work.resolve(), args.rounds, args.seconds)
+    return measure(builds, args.work.resolve(), args.rounds, args.seconds, args.monitors)
 
 
 if __name__ == "__main__":
