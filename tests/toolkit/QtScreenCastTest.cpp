@@ -421,19 +421,16 @@ TEST(QtScreenCastTest, EachStreamsRateFollowsThePointer) {
     const char* what;
     bool wanted;
     PointerOn pointer;
-    bool moving;
     int rate;
   };
   const Case cases[] = {
-      {"moving on this monitor", true, PointerOn::ThisStream, true, 10},
-      {"resting on this monitor", true, PointerOn::ThisStream, false, 4},
-      {"over the program's own window, moving", false, PointerOn::ThisStream, true, 2},
-      {"over the program's own window, resting", false, PointerOn::ThisStream, false, 2},
-      {"on another monitor", true, PointerOn::AnotherStream, false, 10},
-      {"on another monitor, over the window", false, PointerOn::AnotherStream, true, 10},
-      {"on no stream yet", true, PointerOn::NoStream, false, 10},
+      {"on this monitor, moving or resting", true, PointerOn::ThisStream, 10},
+      {"over the program's own window", false, PointerOn::ThisStream, 2},
+      {"on another monitor", true, PointerOn::AnotherStream, 10},
+      {"on another monitor, over the window", false, PointerOn::AnotherStream, 10},
+      {"on no stream", true, PointerOn::NoStream, 10},
   };
-  for (const Case& c : cases) EXPECT_EQ(FramesPerSecond(c.wanted, c.pointer, c.moving), c.rate) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(FramesPerSecond(c.wanted, c.pointer), c.rate) << c.what;
 }
 
 class QtRestoreTokenTest : public ScratchFolderTest {

@@ -25,9 +25,6 @@ constexpr std::uint32_t CursorMetaSize(std::uint32_t side) {
   return sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap) + side * side * 4;
 }
 
-// After this long without a move the pointer is resting.
-constexpr auto kRestAfter = std::chrono::milliseconds(600);
-
 // The formats taken, at most `rate` frames a second: the compositor sends no more than that.
 const spa_pod* EnumFormat(spa_pod_builder& builder, int rate) {
   spa_rectangle size{1280, 800}, smallest{1, 1}, largest{kLargestSide, kLargestSide};
@@ -145,16 +142,9 @@ struct ScreenCastStreams::Stream {
     if (const std::optional<PointerNews> pointer = PointerIn(*buffer->buffer, format)) {
       const bool ours = owner->pointerStream_ == index;
       if (pointer->Here) {
-        const TPoint place = PointerOnDesktop(owner->places_[index], pointer->X, pointer->Y);
-        if (!ours || place != owner->pointer_) {
-          owner->pointer_ = place;
-          owner->pointerStream_ = index;
-          if (!owner->moving_ || !ours) steer = true;
-          owner->moving_ = true;
-          // Each move puts the rest off again.
-          timespec rest{0, std::chrono::duration_cast<std::chrono::nanoseconds>(kRestAfter).count()};
-          pw_loop_update_timer(pw_thread_loop_get_loop(owner->loop_), owner->restTimer_, &rest, nullptr, false);
-        }
+        owner->pointer_ = PointerOnDesktop(owner->places_[index], pointer->X, pointer->Y);
+        owner->pointerStream_ = index;
+        if (!ours) steer = true;
         news = StreamNews::Here;
         wait.PointerCame(now);
       } else {
@@ -220,17 +210,6 @@ ScreenCastStreams::ScreenCastStreams(int remote, const std::vector<ScreenCastMon
     return;
   }
   pw_thread_loop_lock(loop_);
-  restTimer_ = pw_loop_add_timer(
-      pw_thread_loop_get_loop(loop_),
-      [](void* data, std::uint64_t) {
-        auto* self = static_cast<ScreenCastStreams*>(data);
-        {
-          const std::lock_guard lock(self->mutex_);
-          self->moving_ = false;
-        }
-        self->Steer();
-      },
-      this);
   core_ = pw_context_connect_fd(context_, remote, nullptr, 0);
   if (!core_) failed_ = true;
   if (core_) {
@@ -293,7 +272,6 @@ ScreenCastStreams::~ScreenCastStreams() {
   }
   if (registry_) pw_proxy_destroy(reinterpret_cast<pw_proxy*>(registry_));
   if (core_) pw_core_disconnect(core_);
-  if (restTimer_) pw_loop_destroy_source(pw_thread_loop_get_loop(loop_), restTimer_);
   if (context_) pw_context_destroy(context_);
   if (loop_) pw_thread_loop_destroy(loop_);
 }
@@ -306,7 +284,7 @@ void ScreenCastStreams::Steer() {
       const PointerOn on = !pointerStream_        ? PointerOn::NoStream
                            : *pointerStream_ == i ? PointerOn::ThisStream
                                                   : PointerOn::AnotherStream;
-      rates.push_back(FramesPerSecond(wanted_, on, moving_));
+      rates.push_back(FramesPerSecond(wanted_, on));
     }
   }
   for (std::size_t i = 0; i < streams_.size(); ++i) streams_[i]->Apply(rates[i]);
@@ -317,7 +295,6 @@ void ScreenCastStreams::SetWanted(bool wanted) {
     const std::lock_guard lock(mutex_);
     if (wanted == wanted_) return;
     wanted_ = wanted;
-    moving_ = false;
   }
   if (!loop_ || !context_) return;
   pw_thread_loop_lock(loop_);

@@ -24,7 +24,6 @@ struct pw_thread_loop;
 struct pw_context;
 struct pw_core;
 struct pw_registry;
-struct spa_source;
 
 namespace platform::qt {
 
@@ -95,8 +94,6 @@ class ScreenCastStreams {
   pw_registry* registry_ = nullptr;
   spa_hook coreListener_{};
   spa_hook registryListener_{};
-  // Fires once the pointer has rested for a while, to lower its stream's rate.
-  spa_source* restTimer_ = nullptr;
   std::vector<std::unique_ptr<Stream>> streams_;
   std::atomic<bool> failed_{false};
   const std::vector<MonitorArea> desktopMonitors_;
@@ -106,7 +103,6 @@ class ScreenCastStreams {
   std::vector<StreamPlace> places_;
   std::optional<std::size_t> pointerStream_;
   TPoint pointer_;
-  bool moving_ = false;
   bool anyPicture_ = false;
   bool wanted_ = true;
 };
