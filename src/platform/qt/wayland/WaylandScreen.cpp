@@ -148,7 +148,9 @@ WaylandScreen::Pointer WaylandScreen::ReadPointer(TPoint& logical) {
   delivered_ = true;
   restartsLeft_ = 0;
   if (where == PointerPlace::Unshared) {
-    if (!unsharedTold_) {
+    // A pointer that the window under it hides leaves every stream too: the message is only for a
+    // desktop with a monitor left out of the sharing.
+    if (!unsharedTold_ && monitorLeftOut_) {
       unsharedTold_ = true;
       Tell(UnsharedExplanation());
     }
@@ -290,8 +292,10 @@ void WaylandScreen::Started(const QVariantMap& results) {
          // Where the portal gives a stream no position, XWayland's monitors tell where it lies.
          const bool positioned = std::all_of(monitors_.begin(), monitors_.end(),
                                              [](const ScreenCastMonitor& monitor) { return monitor.Place.Positioned; });
+         std::vector<MonitorArea> desktop = XMonitors();
+         monitorLeftOut_ = desktop.size() > monitors_.size();
          streams_ = std::make_unique<ScreenCastStreams>(remote, monitors_,
-                                                        positioned ? std::vector<MonitorArea>() : XMonitors());
+                                                        positioned ? std::vector<MonitorArea>() : std::move(desktop));
          phase_ = Phase::Sharing;
        });
 }

@@ -80,6 +80,8 @@ class WaylandScreen {
   // The failure of the current outage has been told; reset once the streams deliver again.
   bool told_ = false;
   bool unsharedTold_ = false;
+  // The desktop has more monitors than were shared.
+  bool monitorLeftOut_ = false;
   bool pictureMissingTold_ = false;
   bool tokenSent_ = false;
   // The streams have given the pointer since they started.
