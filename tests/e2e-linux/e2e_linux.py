@@ -59,13 +59,13 @@ from linux_desktop import Failure, LinuxDesktop, Program, _descendants, _die_wit
 import pyatspi  # noqa: E402  (after linux_desktop, which finds Debian's)
 from gi.repository import GLib  # noqa: E402
 # tests/e2e, put on the path by linux_desktop.
-from e2e import (ACCESSIBLE, COMPACT_HEIGHT, CONTROLS, COPY_KEYS, COPY_PANELS, DETAIL_CONTROLS, FULL_HEIGHT,  # noqa: E402
+from e2e import (ACCESSIBLE, COMPACT_HEIGHT, CONTROLS, COPY_PANELS, DETAIL_CONTROLS, FULL_HEIGHT,  # noqa: E402
                  LABELLED_BY, READING_ORDER, SPOKEN, TOGGLES, LEFT, TOP, WIDTH, Skip, accessible_name, centre, check_accessible_names,
                  close_after_theme_change, commonest_colour, controls, copy_four_forms, free_point, run_click,
                  TestRun, run_checked, settings_file, start_sampling, text_of, wait_box, wait_text)
 from harness import _compiled_locales, solid_png  # noqa: E402
 from virtual_pointer import VirtualPointer  # noqa: E402
-from e2e import test_delay_field, test_entry, test_field_frames, test_start_under_the_pointer  # noqa: E402,F401
+from e2e import keys_do_what_clicks_do, test_delay_field, test_entry, test_field_frames, test_start_under_the_pointer  # noqa: E402,F401
 
 # The control set's roles, as AT-SPI names them.
 ROLE_NAMES = {"label": "label", "picture": "image", "button": "push button", "toggle": "check box",
@@ -596,31 +596,7 @@ def test_keys(run, checks):
     desktop = run.desktop
     program = run.launch()
     window = program.wait_shown()
-    spot = run.paint((255, 128, 5), 350, 400)
-    desktop.move(*spot)
-    give_keyboard(desktop, program)
-    desktop.key("F8")
-    wait_text(program, "Edit2", "#FF8005", timeout=5)
-    checks.equal("captured by F8", (text_of(program, "Edit1"), commonest_colour(desktop, window, controls(window)["Panel2"])),
-                 ("255,128,  5", (255, 128, 5)))
-    for key, text in COPY_KEYS:
-        desktop.key(key)
-        try:
-            wait_until(f"{text!r} on the clipboard after {key}", lambda: program.clipboard() == text, timeout=5)
-        except Failure as failure:
-            checks.true(str(failure), False, f"clipboard holds {program.clipboard()!r}")
-    checks.equal("the keys typed nothing", (text_of(program, "Edit1"), text_of(program, "Edit2")),
-                 ("255,128,  5", "#FF8005"))
-    desktop.key("alt+m")
-    wait_text(program, "Panel_mini", "maxi", timeout=5)
-    desktop.key("alt+m")
-    wait_text(program, "Panel_mini", "mini", timeout=5)
-    desktop.key("alt+s")
-    wait_text(program, "Panel_sombre", "clair", timeout=5)
-    desktop.key("alt+p")
-    wait_box(program)
-    desktop.key("Escape")
-    wait_until("the dialog to close", lambda: not program.boxes(), timeout=10)
+    keys_do_what_clicks_do(run, checks, program, window, lambda: give_keyboard(desktop, program))
 
     # From another program: the paint window has the keyboard.
     other = run.paint((0, 200, 100), 700, 400)

@@ -669,16 +669,13 @@ def test_screen_reader(run, checks):
     checks.equal("exit code", program.close(), 0)
 
 
-def test_keys(run, checks):
-    """Each key does what its click does; the capture key fills the three captured fields from the
-    pixel under the pointer. (Wine hands its hot keys only to its own windows' input, so
-    Ctrl+Maj+F8 from a program outside Wine is not checked here.)"""
+def keys_do_what_clicks_do(run, checks, program, window, give_keyboard_to_program):
+    """The capture key fills the three captured fields from the pixel under the pointer; each other
+    key does what its click does, and none types into a field. Shared by both platforms' tests."""
     desktop = run.desktop
-    program = run.launch()
-    window = program.wait_shown()
     spot = run.paint((255, 128, 5), 350, 400)
     desktop.move(*spot)
-    give_keyboard(desktop)
+    give_keyboard_to_program()
     desktop.key("F8")
     wait_text(program, "Edit2", "#FF8005", timeout=5)
     checks.equal("captured by F8", (text_of(program, "Edit1"), commonest_colour(desktop, window, controls(window)["Panel2"])),
@@ -702,6 +699,14 @@ def test_keys(run, checks):
     wait_box(program)
     desktop.key("Escape")
     wait_until("the dialog to close", lambda: not program.boxes(), timeout=10)
+
+
+def test_keys(run, checks):
+    """Each key does what its click does. (Wine hands its hot keys only to its own windows' input,
+    so Ctrl+Maj+F8 from a program outside Wine is not checked here.)"""
+    program = run.launch()
+    window = program.wait_shown()
+    keys_do_what_clicks_do(run, checks, program, window, lambda: give_keyboard(run.desktop))
     checks.equal("exit code", program.close(), 0)
 
 

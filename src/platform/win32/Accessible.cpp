@@ -1,8 +1,8 @@
 #include "platform/win32/Accessible.h"
 
-#include <cwchar>
 #include <string>
 
+#include "platform/win32/SystemLibrary.h"
 #include "platform/win32/Text.h"
 
 #include <oleacc.h>
@@ -21,33 +21,16 @@ struct Oleacc {
   decltype(&::CoInitializeEx) CoInitializeEx = nullptr;
 };
 
-template <class Function>
-void Take(HMODULE library, const char* name, Function& function) {
-  // Through the one function type that converts to any other without a warning.
-  if (library) function = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(::GetProcAddress(library, name)));
-}
-
-// From the system's folder only: a DLL of that name beside the program is not the system's.
-HMODULE SystemLibrary(const wchar_t* name) {
-  wchar_t path[MAX_PATH];
-  const UINT length = ::GetSystemDirectoryW(path, MAX_PATH);
-  const std::size_t nameLength = std::wcslen(name);
-  if (length == 0 || length + 1 + nameLength >= MAX_PATH) return nullptr;
-  path[length] = L'\\';
-  std::wmemcpy(path + length + 1, name, nameLength + 1);
-  return ::LoadLibraryW(path);
-}
-
 // Null when a DLL or a function is missing. The answer is marshalled to the reader's process,
 // which needs COM on the thread that answers: the user-interface thread, from then on.
 const Oleacc* LoadOleacc() {
   static const Oleacc* const loaded = []() -> const Oleacc* {
     static Oleacc functions;
     const HMODULE oleacc = SystemLibrary(L"oleacc.dll");
-    Take(oleacc, "CreateStdAccessibleObject", functions.CreateStdAccessibleObject);
-    Take(oleacc, "LresultFromObject", functions.LresultFromObject);
-    Take(SystemLibrary(L"oleaut32.dll"), "SysAllocString", functions.SysAllocString);
-    Take(SystemLibrary(L"ole32.dll"), "CoInitializeEx", functions.CoInitializeEx);
+    TakeFunction(oleacc, "CreateStdAccessibleObject", functions.CreateStdAccessibleObject);
+    TakeFunction(oleacc, "LresultFromObject", functions.LresultFromObject);
+    TakeFunction(SystemLibrary(L"oleaut32.dll"), "SysAllocString", functions.SysAllocString);
+    TakeFunction(SystemLibrary(L"ole32.dll"), "CoInitializeEx", functions.CoInitializeEx);
     if (!functions.CreateStdAccessibleObject || !functions.LresultFromObject || !functions.SysAllocString ||
         !functions.CoInitializeEx || FAILED(functions.CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
       return nullptr;

@@ -1,7 +1,6 @@
 #include "platform/win32/Announcement.h"
 
-#include <cwchar>
-
+#include "platform/win32/SystemLibrary.h"
 #include "platform/win32/Text.h"
 
 #include <unknwn.h>
@@ -24,32 +23,17 @@ struct Automation {
   void(WINAPI* SysFreeString)(BSTR) = nullptr;
 };
 
-template <class Function>
-void Take(HMODULE library, const char* name, Function& function) {
-  if (library) function = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(::GetProcAddress(library, name)));
-}
-
-HMODULE SystemLibrary(const wchar_t* name) {
-  wchar_t path[MAX_PATH];
-  const UINT length = ::GetSystemDirectoryW(path, MAX_PATH);
-  const std::size_t nameLength = std::wcslen(name);
-  if (length == 0 || length + 1 + nameLength >= MAX_PATH) return nullptr;
-  path[length] = L'\\';
-  std::wmemcpy(path + length + 1, name, nameLength + 1);
-  return ::LoadLibraryW(path);
-}
-
 // Loaded at the first announcement: a run with no capture never needs it.
 const Automation* LoadAutomation() {
   static const Automation* const loaded = []() -> const Automation* {
     static Automation functions;
     const HMODULE core = SystemLibrary(L"uiautomationcore.dll");
-    Take(core, "UiaHostProviderFromHwnd", functions.HostProviderFromHwnd);
-    Take(core, "UiaRaiseNotificationEvent", functions.RaiseNotificationEvent);
-    Take(core, "UiaClientsAreListening", functions.ClientsAreListening);
+    TakeFunction(core, "UiaHostProviderFromHwnd", functions.HostProviderFromHwnd);
+    TakeFunction(core, "UiaRaiseNotificationEvent", functions.RaiseNotificationEvent);
+    TakeFunction(core, "UiaClientsAreListening", functions.ClientsAreListening);
     const HMODULE oleaut = SystemLibrary(L"oleaut32.dll");
-    Take(oleaut, "SysAllocString", functions.SysAllocString);
-    Take(oleaut, "SysFreeString", functions.SysFreeString);
+    TakeFunction(oleaut, "SysAllocString", functions.SysAllocString);
+    TakeFunction(oleaut, "SysFreeString", functions.SysFreeString);
     if (!functions.HostProviderFromHwnd || !functions.RaiseNotificationEvent || !functions.ClientsAreListening ||
         !functions.SysAllocString || !functions.SysFreeString) {
       return nullptr;
