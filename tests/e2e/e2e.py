@@ -907,19 +907,29 @@ def test_killed_while_saving(run, checks, kills=200):
     # One wineserver for the whole loop: each kill would otherwise pay for a new one.
     subprocess.run(["wineserver", "-p"], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL, timeout=20, check=True)
+    def save_and_kill():
+        saver = subprocess.Popen(command, env=env, cwd=folder, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                 stderr=subprocess.DEVNULL)
+        try:
+            ready, _, _ = select.select([saver.stdout], [], [], 20)
+            started = ready and saver.stdout.readline().strip() == b"saving"
+            if started:
+                time.sleep(chance.uniform(0, 0.01))
+        finally:
+            saver.kill()
+            saver.wait()
+            saver.stdout.close()
+        return started
+
     try:
         for kill in range(1, kills + 1):
-            saver = subprocess.Popen(command, env=env, cwd=folder, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL)
-            try:
-                ready, _, _ = select.select([saver.stdout], [], [], 20)
-                started = ready and saver.stdout.readline().strip() == b"saving"
-                if started:
-                    time.sleep(chance.uniform(0, 0.01))
-            finally:
-                saver.kill()
-                saver.wait()
-                saver.stdout.close()
+            # On a loaded machine Wine was seen, once in about a thousand starts, to leave a
+            # process that never ran its program; the kill's property is about the file, so such
+            # a start is said and made once more, and a second one fails the test.
+            started = save_and_kill()
+            if not started:
+                print(f"kill {kill}: the save loop never started under Wine; started once more")
+                started = save_and_kill()
             if not checks.true(f"kill {kill} (seed {seed}): the save loop saved after the kill before", started):
                 return
             content = ini.read_bytes() if ini.exists() else None
