@@ -304,7 +304,17 @@ def test_unshared_monitor(run, checks):
     checks.equal("on the second monitor, nothing captured", captured(program), kept)
     checks.equal("the message shown once", program.boxes(), [])
 
-    check_readout(checks, program, CLEAR_POINTS[7], COLOURS[7], "field 7, back on the shared monitor")
+    # Back on the shared monitor. In about one CI run in five, mutter's stream did not bring the
+    # pointer's first place there; its next move did. That second move is made and said, so that
+    # a pointer that never comes back still fails.
+    x, y = CLEAR_POINTS[7]
+    desktop.move(x, y)
+    want = (position_text(x, y), rgb_text(COLOURS[7]), hex_text(COLOURS[7]))
+    try:
+        wait_until(f"the readout {want}", lambda: readout(program) == want, timeout=5)
+    except Failure:
+        print("back on the shared monitor: the first move brought no readout; the pointer moved once more")
+        check_readout(checks, program, (x + 1, y + 1), COLOURS[7], "field 7, back on the shared monitor")
     wait_text(program, "Edit2", hex_text(COLOURS[7]), timeout=10)
     checks.equal("the message shown once", program.boxes(), [])
     checks.equal("exit code", program.close(), 0)
