@@ -304,7 +304,7 @@ def test_unshared_monitor(run, checks):
     checks.equal("on the second monitor, nothing captured", captured(program), kept)
     checks.equal("the message shown once", program.boxes(), [])
 
-    # Back on the shared monitor. In about one CI run in five, mutter's stream did not bring the
+    # Back on the shared monitor. In two of five CI runs, mutter's stream did not bring the
     # pointer's first place there; its next move did. That second move is made and said, so that
     # a pointer that never comes back still fails.
     x, y = CLEAR_POINTS[7]
